@@ -16,7 +16,10 @@
 #include "cli/run_inputs.h"
 #include "cli/terminal_window.h"
 #include "collect/collection_run.h"
+#include "collect/cookie_file.h"
+#include "http/cookie_file_forms.h"
 #include "text/desktop.h"
+#include "text/file_primitives.h"
 
 namespace tessaly::cli {
 namespace {
@@ -63,6 +66,11 @@ int Collect(const Options& options) {
   }
   if (!options.cookie_file.empty() && !UseCookieFile(options.cookie_file, error)) {
     return Fail(kExitNoInput, error);
+  }
+  // Read again for every product; a note now, while the user can still mend it.
+  if (const std::string problem = CookieFileProblem(ReadCookieFile()); !problem.empty()) {
+    WriteText(stderr,
+              "tessaly-collect: note: " + problem + " (" + NativePath(CookieFilePath()) + ")\n");
   }
   const bool links_from_terminal =
       (options.links_file.empty() || options.links_file == "-") && IsTerminal(stdin);

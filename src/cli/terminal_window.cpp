@@ -117,6 +117,14 @@ void TerminalWindow::PageFailed(const Text& address, const Text& statusText, boo
                 (cutOff ? "cut off (" + status + ")" : status));
 }
 
+// The app files such a product into the category folder without a word; a
+// collector's caller must learn that this product is not what it seems.
+void TerminalWindow::PageUntitled(const Text& address) {
+  ++tally_.failures;
+  display_.Note("page without a product title: " + TerminalText(address) +
+                ": no product title was found; its files are in the category folder");
+}
+
 int TerminalWindow::ShowMessage(const Text& message, int, const Text& caption) {
   display_.Note(TerminalText(caption.empty() ? "信息："_gbk : caption) + TerminalText(message));
   return kMessageBoxOk;

@@ -33,6 +33,7 @@ class TerminalWindow : public WindowOperations {
   void ImageSaved(const Text& path) override;
   void PictureFailed(const PictureFailure& failure) override;
   void PageFailed(const Text& address, const Text& statusText, bool cutOff) override;
+  void PageUntitled(const Text& address) override;
 
   int ShowMessage(const Text& message, int style, const Text& caption) override;
   void ProcessEvents() override;

@@ -1,3 +1,5 @@
+#include <ctime>
+
 #include "collect/addresses.h"
 #include "collect/cookie_file.h"
 #include "collect/cookie_page_address.h"
@@ -6,6 +8,7 @@
 #include "collect/safe_name.h"
 #include "collect/sanitize_name.h"
 #include "collect/steps.h"
+#include "http/cookie_file_forms.h"
 #include "http/http_request.h"
 #include "text/file_primitives.h"
 #include "text/gbk.h"
@@ -38,10 +41,11 @@ Text ProductInfo(const RunState& state, const Text& pageAddress) {
 }  // namespace
 
 bool ProductStep(RunState& state) {
-  // Read for every product, so a value saved in the settings window during a run
-  // counts from the next product on.
-  state.CookieText = ReadCookieFile();
   const Text pageAddress = ProductPageAddress(state.MatchedText);
+  // Read for every product, so a value saved in the settings window during a run
+  // counts from the next product on. An exported cookie file gives the cookies
+  // for this page at this moment.
+  state.CookieText = CookieValueForRequest(ReadCookieFile(), pageAddress, std::time(nullptr));
   // Cookies always count as supplied, also when empty; the merged value written
   // back into CookieText is never used, the next product reads the file again.
   Text status;
@@ -57,7 +61,9 @@ bool ProductStep(RunState& state) {
   }
   // The wall is a report of its own; anything else that is not the whole page is
   // told, though the product goes on with what arrived.
-  ReportPageFailure(state.Window, pageAddress, status, pageComplete);
+  if (!ReportPageFailure(state.Window, pageAddress, status, pageComplete) && state.Title.empty()) {
+    state.Window.PageUntitled(pageAddress);
+  }
 
   // The title stays whole for the information file; only the folder name is made
   // safe for the file system.

@@ -12,6 +12,9 @@ const Text kLocalVersion = "1";
 }  // namespace
 
 bool VersionGate(RunState& state) {
+  // A build without a web host of its own has nobody to ask; a request to a host
+  // that does not exist would end every run with the network message.
+  if (!HasUpdateChannel()) return true;
   WindowOperations& window = state.Window;
   state.RemoteVersionText = HttpRequest(VersionTextAddress());
   state.LocalVersionText = kLocalVersion;

@@ -55,6 +55,9 @@ class WindowOperations : public Desktop {
   // did not arrive: `statusText` is the request's status, a numbered failure or the
   // HTTP status code with its reason; `cutOff` when the body broke off part-way.
   virtual void PageFailed(const Text& /*address*/, const Text& /*statusText*/, bool /*cutOff*/) {}
+  // Told when a product page arrived whole but named no product title: a removed
+  // product, a check page that is not recognised as the wall, a changed layout.
+  virtual void PageUntitled(const Text& /*address*/) {}
 };
 
 }  // namespace tessaly

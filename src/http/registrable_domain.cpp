@@ -20,14 +20,17 @@ const psl_ctx_t* SuffixList() {
   return list.get();
 }
 
-// The list knows nothing of addresses: it would read 10.0.0.1 and 127.0.0.1 as
-// names under one domain "0.1".
+}  // namespace
+
 bool IsAddressLiteral(const std::string& host) {
   return host.find_first_not_of("0123456789.") == std::string::npos ||
          host.find_first_of(":[") != std::string::npos;
 }
 
-}  // namespace
+bool IsPublicSuffix(const std::string& domain) {
+  const psl_ctx_t* list = SuffixList();
+  return list == nullptr || psl_is_public_suffix(list, domain.c_str()) != 0;
+}
 
 bool SameRegistrableDomain(const std::string& firstHost, const std::string& host) {
   if (host == firstHost) return true;

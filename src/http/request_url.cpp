@@ -57,4 +57,11 @@ std::optional<UrlOrigin> HttpOrigin(const std::string& curlUrl) {
   return origin;
 }
 
+std::string UrlPath(const std::string& curlUrl) {
+  CurlUrl url(curl_url());
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, curlUrl.c_str(), 0) != CURLUE_OK) return {};
+  const std::string path = UrlPart(url.get(), CURLUPART_PATH);
+  return path.empty() ? "/" : path;
+}
+
 }  // namespace tessaly

@@ -24,4 +24,8 @@ struct UrlOrigin {
 // Nothing for an address that cannot be split or has another scheme.
 std::optional<UrlOrigin> HttpOrigin(const std::string& curlUrl);
 
+// The path of an address as sent on the wire, without its query: "/" when the
+// address names none, empty when it cannot be split.
+std::string UrlPath(const std::string& curlUrl);
+
 }  // namespace tessaly

@@ -249,6 +249,82 @@ TEST_F(CollectCliTest, CookiesOptionReplacesTheRunDirectorysCookieFile) {
             (std::vector<std::optional<std::string>>{"from=option"}));
 }
 
+TEST_F(CollectCliTest, CookieExportsAndAPastedLabelGiveThePageOnlyItsOwnCookies) {
+  struct Case {
+    const char* what;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"header line", "Cookie: cna=abc; t=1"},
+      {"cookies.txt",
+       "# Netscape HTTP Cookie File\r\n"
+       ".1688.com\tTRUE\t/\tFALSE\t0\tcna\tabc\r\n"
+       "#HttpOnly_detail.1688.com\tFALSE\t/offer\tTRUE\t4102444800\tt\t1\r\n"
+       "login.1688.com\tFALSE\t/\tFALSE\t0\tsibling\tx\r\n"
+       ".1688.com\tTRUE\t/\tFALSE\t1000000000\texpired\te\r\n"
+       ".taobao.com\tTRUE\t/\tFALSE\t0\tforeign\tf\r\n"},
+      {"JSON export",
+       R"([{"domain":".1688.com","hostOnly":false,"name":"cna","path":"/","session":true,"value":"abc"},
+           {"domain":"detail.1688.com","hostOnly":true,"name":"t","path":"/","session":false,
+            "expirationDate":4102444800.5,"value":"1"},
+           {"domain":".1688.com","hostOnly":false,"name":"expired","path":"/","session":false,
+            "expirationDate":1000000000,"value":"e"},
+           {"domain":".taobao.com","hostOnly":false,"name":"foreign","path":"/","value":"f"}])"},
+  };
+  const std::string option_file = files_.Join("cookies export.txt");
+  for (const Case& c : cases) {
+    for (const bool by_option : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (by_option ? ", --cookies" : ", run directory"));
+      marketplace_.Server().ClearRequests();
+      std::vector<std::string> more = {"--no-main", "--no-sku", "--no-desc"};
+      if (by_option) {
+        WriteNativeFile(run_directory_.Join("阿里cookies.txt"), "from=run-directory");
+        WriteNativeFile(option_file, c.content);
+        more.insert(more.end(), {"--cookies", option_file});
+      } else {
+        WriteNativeFile(run_directory_.Join("阿里cookies.txt"), c.content);
+      }
+
+      const CollectorResult result = Collect(Link(Cup()), more);
+
+      ASSERT_EQ(result.exit_code, 0) << result.err;
+      EXPECT_EQ(marketplace_.ProductPageCookies(),
+                (std::vector<std::optional<std::string>>{"cna=abc; t=1"}));
+    }
+  }
+}
+
+TEST_F(CollectCliTest, ACookieExportThatCannotBeReadIsNamedAndSendsNoCookie) {
+  WriteNativeFile(run_directory_.Join("阿里cookies.txt"), "[{\"name\": \"cna\"");
+
+  const CollectorResult result = Collect(Link(Cup()), {"--no-main"});
+
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(Contains(result.err, "not a JSON array")) << result.err;
+  EXPECT_TRUE(Contains(result.err, ShownPath(run_directory_.Join("阿里cookies.txt"))))
+      << result.err;
+  EXPECT_EQ(marketplace_.ProductPageCookies(),
+            (std::vector<std::optional<std::string>>{std::nullopt}));
+}
+
+TEST_F(CollectCliTest, APageWithoutAProductTitleEndsWithCodeFourAndIsNamed) {
+  FixtureProduct untitled = Cup();
+  untitled.id = "610000000005";
+  untitled.title = "";
+  marketplace_.AddProduct(untitled);
+
+  const CollectorResult result = Collect(Link(Cup()) + "\n" + Link(untitled), {"--no-main"});
+
+  EXPECT_EQ(result.exit_code, 4);
+  EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(2), {kFinished}}));
+  EXPECT_TRUE(Contains(result.err, "page without a product title: " + Link(untitled) +
+                                       ": no product title was found"))
+      << result.err;
+  EXPECT_FALSE(Contains(result.err, Link(Cup()))) << result.err;
+  // Filed where the app files it: the category folder itself.
+  EXPECT_TRUE(NativeExists(run_directory_.Join("阿里巴巴/610000000005.txt")));
+}
+
 TEST_F(CollectCliTest, NoProductIdEndsWithCodeOne) {
   const CollectorResult result = Collect("https://detail.1688.com/offer/12345.html");
 

@@ -96,6 +96,8 @@ MarketplaceSeams::~MarketplaceSeams() {
 
 FixtureMarketplace::FixtureMarketplace() {
   refusing_socket_ = BindRefusingSocket(refusing_port_);
+  // A build without a web host asks no version text.
+  if (hosts::kWebHost[0] == '\0') return;
   server_.Handle(hosts::kWebHost, kVersionPath, [this](const auto&, auto& response) {
     std::lock_guard lock(mutex_);
     response.set_content(version_text_, "text/plain");
@@ -251,7 +253,7 @@ std::string FixtureMarketplace::ConnectToValue() const {
   {
     std::lock_guard lock(mutex_);
     // The first entry that names the host wins over the catch-all ones.
-    if (!version_reachable_) {
+    if (!version_reachable_ && hosts::kWebHost[0] != '\0') {
       value =
           std::string(hosts::kWebHost) + ":80:127.0.0.1:" + std::to_string(refusing_port_) + ",";
     }

@@ -80,8 +80,8 @@ BOOL CALLBACK Collect(HWND window, LPARAM context) {
 
 }  // namespace
 
-AppProcess::AppProcess(const std::wstring& folder) {
-  const std::wstring source = Environment(L"TESSALY_GUI_APP");
+AppProcess::AppProcess(const std::wstring& folder, const wchar_t* program_variable) {
+  const std::wstring source = Environment(program_variable);
   const std::wstring program = folder + L"\\tessaly.exe";
   if (source.empty() || !CopyFileW(source.c_str(), program.c_str(), FALSE)) return;
   std::wstring command = L"\"" + program + L"\"";

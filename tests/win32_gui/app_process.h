@@ -30,8 +30,10 @@ std::wstring ClassOf(HWND window);
 
 class AppProcess {
  public:
-  // Copies the program (TESSALY_GUI_APP) into `folder` and starts it there.
-  explicit AppProcess(const std::wstring& folder);
+  // Copies the program (named by the variable, TESSALY_GUI_APP by default) into
+  // `folder` as tessaly.exe and starts it there.
+  explicit AppProcess(const std::wstring& folder,
+                      const wchar_t* program_variable = L"TESSALY_GUI_APP");
   ~AppProcess();
   AppProcess(const AppProcess&) = delete;
   AppProcess& operator=(const AppProcess&) = delete;

@@ -14,6 +14,7 @@
 #include "app/win32/table_window.h"
 #include "app/window_table.h"
 #include "app_process.h"
+#include "config/hosts.h"
 #include "support/fixture_marketplace.h"
 #include "support/temp_dir.h"
 #include "support/wine.h"
@@ -119,8 +120,8 @@ class GuiTest : public ::testing::Test {
   }
 
   // Starts the app and waits for its main window.
-  HWND Start() {
-    app_ = std::make_unique<AppProcess>(run_directory_);
+  HWND Start(const wchar_t* program_variable = L"TESSALY_GUI_APP") {
+    app_ = std::make_unique<AppProcess>(run_directory_, program_variable);
     if (!app_->Started()) return nullptr;
     return app_->FindWindowTitled(Utf8ToWide(ui::kMainWindow.title), kWindowClass);
   }
@@ -349,6 +350,37 @@ TEST_F(GuiTest, TheWallOpensTheSettingsWindowByItself) {
   Click(Control(main, ui::kMainWindow, "按钮1"));
   EXPECT_NE(app_->FindWindowTitled(Utf8ToWide(ui::kSettingsWindow.title), kWindowClass, 30s),
             nullptr);
+}
+
+// The tutorial link opens the release page where the build has an update channel,
+// and the guide beside the program where it has none, as every build a user gets.
+TEST_F(GuiTest, TheTutorialLinkOpensTheReleasePageOrTheGuideBesideTheProgram) {
+  // Stands for the guide that the zip puts beside tessaly.exe.
+  testing::WriteNativeFile(files_.path() + "/运行 目录/使用说明.html", "<p>使用说明</p>");
+  struct Case {
+    const wchar_t* program_variable;
+    std::string opened;
+  };
+  for (const Case& c :
+       {Case{L"TESSALY_GUI_APP", std::string("https://") + hosts::kWebHost + "/archives/311\n"},
+        Case{L"TESSALY_GUI_APP_NO_CHANNEL", "使用说明.html\n"}}) {
+    SCOPED_TRACE(c.opened);
+    const HWND main = Start(c.program_variable);
+    ASSERT_NE(main, nullptr);
+    Choose(main, ui::Action::kOpenSettingsWindow);
+    const HWND settings =
+        app_->FindWindowTitled(Utf8ToWide(ui::kSettingsWindow.title), kWindowClass);
+    ASSERT_NE(settings, nullptr);
+    const HWND link = Control(settings, ui::kSettingsWindow, "标签3");
+    PostMessageW(settings, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(link), STN_CLICKED),
+                 reinterpret_cast<LPARAM>(link));
+    EXPECT_TRUE(WaitUntil([&] { return OpenedInBrowser().find(c.opened) != std::string::npos; }))
+        << OpenedInBrowser();
+    PostMessageW(settings, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(settings); }));
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(app_->WaitForExit(20s), 0);
+  }
 }
 
 // A second run meets the wall while the first settings window is still open: the

@@ -78,7 +78,7 @@ void SettingsWindow::OnAction(ui::Action action) {
       desktop_.OpenUrl(CookiePageAddressOr(HomePageAddress(true)));
       break;
     case ui::Action::kOpenTutorial:
-      desktop_.OpenUrl(ReleasePageAddress());
+      desktop_.OpenUrl(TutorialAddress());
       break;
     default:
       break;

@@ -54,7 +54,7 @@ void SettingsWindow::OnAction(ui::Action action) {
       OpenWithShell(CookiePageAddressOr(HomePageAddress(true)));
       break;
     case ui::Action::kOpenTutorial:
-      OpenWithShell(ReleasePageAddress());
+      OpenWithShell(TutorialAddress());
       break;
     default:
       break;
