@@ -2,6 +2,7 @@
 // process: its windows against the window table, a collection typed into the link
 // box, the cookie editor, the wall and the version gate.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,22 @@ std::string OpenedInBrowser() {
   if (file == nullptr) return "<not recorded>";
   std::ifstream in{std::filesystem::path(file)};
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The text with its %XX escapes decoded, as a browser reads an address.
+std::string PercentDecoded(const std::string& text) {
+  std::string decoded;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      decoded += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      decoded += text[i];
+    }
+  }
+  return decoded;
 }
 
 LRESULT TextLength(HWND window) {
@@ -363,7 +380,8 @@ TEST_F(GuiTest, TheTutorialLinkOpensTheReleasePageOrTheGuideBesideTheProgram) {
   };
   for (const Case& c :
        {Case{L"TESSALY_GUI_APP", std::string("https://") + hosts::kWebHost + "/archives/311\n"},
-        Case{L"TESSALY_GUI_APP_NO_CHANNEL", "使用说明.html\n"}}) {
+        // Wine hands the file to the browser as a file:// address of its Linux path.
+        Case{L"TESSALY_GUI_APP_NO_CHANNEL", "/运行 目录/使用说明.html\n"}}) {
     SCOPED_TRACE(c.opened);
     const HWND main = Start(c.program_variable);
     ASSERT_NE(main, nullptr);
@@ -374,8 +392,9 @@ TEST_F(GuiTest, TheTutorialLinkOpensTheReleasePageOrTheGuideBesideTheProgram) {
     const HWND link = Control(settings, ui::kSettingsWindow, "标签3");
     PostMessageW(settings, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(link), STN_CLICKED),
                  reinterpret_cast<LPARAM>(link));
-    EXPECT_TRUE(WaitUntil([&] { return OpenedInBrowser().find(c.opened) != std::string::npos; }))
-        << OpenedInBrowser();
+    EXPECT_TRUE(WaitUntil([&] {
+      return PercentDecoded(OpenedInBrowser()).find(c.opened) != std::string::npos;
+    })) << OpenedInBrowser();
     PostMessageW(settings, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(settings); }));
     PostMessageW(main, WM_CLOSE, 0, 0);
