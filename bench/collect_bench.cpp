@@ -7,9 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,17 +15,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+#include "bench_processes.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace tessaly::bench;
 
 struct BenchOptions {
   std::string collector;
@@ -41,182 +36,6 @@ struct BenchOptions {
   int repeats = 3;
   std::vector<int> memory_products = {10, 100, 400};
 };
-
-struct Finished {
-  int exit_code = -1;
-  double seconds = 0;
-  double cpu_seconds = 0;  // user and system time of the process alone
-  long peak_kb = 0;        // ru_maxrss of the process alone
-};
-
-// Owns posix_spawn's file actions.
-class SpawnActions {
- public:
-  SpawnActions() { posix_spawn_file_actions_init(&actions_); }
-  ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
-  SpawnActions(const SpawnActions&) = delete;
-  SpawnActions& operator=(const SpawnActions&) = delete;
-  posix_spawn_file_actions_t* get() { return &actions_; }
-
- private:
-  posix_spawn_file_actions_t actions_;
-};
-
-pid_t Spawn(std::vector<std::string> arguments, const std::string& output, int stderr_fd = -1,
-            const std::string& folder = {}) {
-  SpawnActions actions;
-  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(actions.get(), folder.c_str());
-  posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(actions.get(), 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  if (stderr_fd >= 0) {
-    posix_spawn_file_actions_adddup2(actions.get(), stderr_fd, 2);
-  } else {
-    posix_spawn_file_actions_adddup2(actions.get(), 1, 2);
-  }
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  pid_t child = -1;
-  if (posix_spawnp(&child, argv[0], actions.get(), nullptr, argv.data(), environ) != 0) return -1;
-  return child;
-}
-
-// Runs to the end; the time covers the spawn, so it is what a user waits.
-Finished RunTimed(const std::vector<std::string>& arguments, const std::string& output) {
-  Finished finished;
-  const auto start = Clock::now();
-  const pid_t child = Spawn(arguments, output);
-  if (child < 0) return finished;
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  finished.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  finished.peak_kb = usage.ru_maxrss;
-  finished.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
-                         usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-  if (WIFEXITED(status)) finished.exit_code = WEXITSTATUS(status);
-  return finished;
-}
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::istringstream in(ReadWhole(path));
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty()) lines.push_back(line);
-  }
-  return lines;
-}
-
-void WriteWhole(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
-
-// "export NAME='value'" lines of the demo server's environment file.
-bool ApplyExports(const std::string& path) {
-  int applied = 0;
-  for (const std::string& line : ReadLines(path)) {
-    const std::size_t equals = line.find('=');
-    if (line.rfind("export ", 0) != 0 || equals == std::string::npos) continue;
-    std::string value = line.substr(equals + 1);
-    if (value.size() >= 2 && value.front() == '\'') value = value.substr(1, value.size() - 2);
-    setenv(line.substr(7, equals - 7).c_str(), value.c_str(), 1);
-    ++applied;
-  }
-  return applied == 2;
-}
-
-class DemoServer {
- public:
-  DemoServer(const BenchOptions& options, int products, const fs::path& work) {
-    env_file_ = (work / "demo.env").string();
-    links_file_ = (work / "links.txt").string();
-    urls_file_ = (work / "urls.txt").string();
-    pid_ = Spawn({options.demo_server, "--products", std::to_string(products), "--images",
-                  std::to_string(options.images), "--image-kb", std::to_string(options.image_kb),
-                  "--page-kb", std::to_string(options.page_kb), "--env-file", env_file_,
-                  "--links-file", links_file_, "--urls-file", urls_file_},
-                 (work / "demo.log").string());
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (pid_ > 0 && !fs::exists(env_file_) && Clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ready_ = pid_ > 0 && fs::exists(env_file_) && ApplyExports(env_file_);
-  }
-  ~DemoServer() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  DemoServer(const DemoServer&) = delete;
-  DemoServer& operator=(const DemoServer&) = delete;
-
-  bool ready() const { return ready_; }
-  std::vector<std::string> Links() const { return ReadLines(links_file_); }
-  std::vector<std::string> Urls() const { return ReadLines(urls_file_); }
-
- private:
-  pid_t pid_ = -1;
-  bool ready_ = false;
-  std::string env_file_;
-  std::string links_file_;
-  std::string urls_file_;
-};
-
-// The addresses a collection of the first `products` products fetches, in order:
-// the version text, then each product's page up to the next product's page.
-std::vector<std::string> UrlsOfFirst(const std::vector<std::string>& urls, int products) {
-  std::vector<std::string> chosen;
-  int pages = 0;
-  for (const std::string& url : urls) {
-    if (url.find("/offer/") != std::string::npos && ++pages > products) break;
-    chosen.push_back(url);
-  }
-  return chosen;
-}
-
-std::string Joined(const std::vector<std::string>& lines, std::size_t count) {
-  std::string text;
-  for (std::size_t i = 0; i < std::min(count, lines.size()); ++i) text += lines[i] + "\n";
-  return text;
-}
-
-// One curl process fetching every address one after another into files, over the
-// same connection seams as the collector.
-std::vector<std::string> CurlCommand(const BenchOptions& options,
-                                     const std::vector<std::string>& urls, const fs::path& work,
-                                     const fs::path& into) {
-  std::string config;
-  for (std::size_t i = 0; i < urls.size(); ++i) {
-    config +=
-        "url = \"" + urls[i] + "\"\noutput = \"" + (into / std::to_string(i)).string() + "\"\n";
-  }
-  const std::string config_file = (work / "curl.config").string();
-  WriteWhole(config_file, config);
-  std::vector<std::string> command = {options.curl, "--silent", "--show-error", "--cacert",
-                                      std::getenv("TESSALY_CA_FILE")};
-  std::istringstream entries(std::getenv("TESSALY_CONNECT_TO"));
-  for (std::string entry; std::getline(entries, entry, ',');) {
-    command.push_back("--connect-to");
-    command.push_back(entry);
-  }
-  command.push_back("--config");
-  command.push_back(config_file);
-  return command;
-}
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // Time from the start of `tessaly` on the offscreen platform until its main window
 // is shown; the process is then stopped. The app has no switch to quit after
@@ -291,12 +110,6 @@ void Row(const std::string& what, const std::string& value, const char* target) 
   std::printf("| %-66s | %12s | %-10s |\n", what.c_str(), value.c_str(), target);
 }
 
-std::string Fixed(double value, int decimals) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 // Median wall and CPU times of the collector and of curl over the same requests.
 struct Comparison {
   std::string where;
@@ -317,17 +130,6 @@ void PrintComparison(const Comparison& comparison) {
       "<= 1.25");
 }
 
-// A folder on a memory file system, where writing costs no disk: the comparison
-// there shows the fetching and the page work alone.
-std::optional<fs::path> MemoryFolder() {
-  std::error_code error;
-  const fs::path shm = "/dev/shm";
-  if (!fs::is_directory(shm, error)) return std::nullopt;
-  const fs::path folder = shm / ("tessaly-bench-" + std::to_string(getpid()));
-  if (!fs::create_directories(folder, error)) return std::nullopt;
-  return folder;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -342,16 +144,21 @@ int main(int argc, char** argv) {
   std::error_code ignored;
   const fs::path work = fs::temp_directory_path() / ("tessaly-bench-" + std::to_string(getpid()));
   fs::create_directories(work);
-  const std::optional<fs::path> memory = MemoryFolder();
+  const std::optional<fs::path> memory = MemoryFolder("tessaly-bench");
 
   const int largest =
       *std::max_element(options.memory_products.begin(), options.memory_products.end());
   int failures = 0;
   {
-    DemoServer server(options, std::max(largest, options.products), work);
+    DemoServer server(
+        options.demo_server,
+        {"--products", std::to_string(std::max(largest, options.products)), "--images",
+         std::to_string(options.images), "--image-kb", std::to_string(options.image_kb),
+         "--page-kb", std::to_string(options.page_kb)},
+        work);
     if (!server.ready()) {
       std::fprintf(stderr, "collect_bench: the demo server did not start (see %s)\n",
-                   (work / "demo.log").c_str());
+                   server.log().c_str());
       return 1;
     }
     const std::vector<std::string> links = server.Links();
@@ -381,8 +188,9 @@ int main(int argc, char** argv) {
       fs::remove_all(into, ignored);
       fs::create_directories(into);
       const fs::path log = work / "curl.log";
-      const Finished finished =
-          RunTimed(CurlCommand(options, UrlsOfFirst(urls, products), work, into), log.string());
+      const Finished finished = RunTimed(
+          CurlCommand(options.curl, UrlsOfFirst(urls, products), work / "curl.config", into),
+          log.string());
       check(finished, "curl", log);
       fs::remove_all(into, ignored);
       return finished;

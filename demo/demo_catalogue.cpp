@@ -91,10 +91,8 @@ std::vector<std::string> PictureAddresses(const FixtureProduct& product) {
 
 std::vector<FixtureProduct> ServeCatalogue(FixtureMarketplace& marketplace,
                                            const CatalogueShape& shape) {
-  std::vector<std::shared_ptr<const std::string>> pictures;
-  for (int variant = 0; variant < kColourVariants; ++variant) {
-    pictures.push_back(std::make_shared<const std::string>(GeneratedPng(shape.image_kb, variant)));
-  }
+  // Made when first shown: a small catalogue of large pictures needs only a few.
+  std::vector<std::shared_ptr<const std::string>> pictures(kColourVariants);
 
   std::vector<FixtureProduct> products;
   for (int index = 0; index < shape.products; ++index) {
@@ -109,6 +107,10 @@ std::vector<FixtureProduct> ServeCatalogue(FixtureMarketplace& marketplace,
     const std::vector<std::string> addresses = PictureAddresses(product);
     for (std::size_t i = 0; i < addresses.size(); ++i) {
       const std::size_t variant = (static_cast<std::size_t>(index) * 5 + i) % kColourVariants;
+      if (!pictures[variant]) {
+        pictures[variant] = std::make_shared<const std::string>(
+            GeneratedPng(shape.image_kb, static_cast<int>(variant)));
+      }
       marketplace.ServeBytes(addresses[i], pictures[variant], "image/png");
     }
     products.push_back(std::move(product));

@@ -1,6 +1,8 @@
 // tessaly-demo-server: a synthetic marketplace on loopback for the app, the
 // headless collector and the benchmarks.
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +32,13 @@ constexpr char kUsage[] =
     "  --images N        pictures per product (default 8)\n"
     "  --image-kb N      size of each picture in KB (default 40)\n"
     "  --page-kb N       pad each product page to N KB (default: no padding)\n"
+    "  --delay-ms N      every answer waits N ms, like a server far away (default 0)\n"
+    "  --fail-percent P  about P in 100 pages, description documents and pictures\n"
+    "                    fail once or twice before they are served: the connection\n"
+    "                    closes before any answer, the body is cut off half-way,\n"
+    "                    HTTP 503, or HTTP 429 with Retry-After: 1 (default 0)\n"
+    "  --seed S          which addresses fail and how, 0 to 4294967295 (default 1);\n"
+    "                    the same seed fails the same addresses the same way\n"
     "  --seconds N       stop after N seconds (default: until SIGINT or SIGTERM)\n"
     "  --env-file FILE   also write the two export lines to FILE\n"
     "  --links-file FILE also write the links to FILE, one per line\n"
@@ -37,6 +46,9 @@ constexpr char kUsage[] =
 
 struct ServerOptions {
   CatalogueShape shape;
+  int delay_ms = 0;
+  int fail_percent = 0;
+  std::uint32_t seed = 1;
   int seconds = 0;
   std::string env_file;
   std::string links_file;
@@ -52,6 +64,17 @@ bool ParseCount(const std::string& text, int& value) {
   return true;
 }
 
+bool ParseSeed(const std::string& text, std::uint32_t& value) {
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long parsed = std::strtoull(text.c_str(), &end, 10);
+  if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0 || parsed > UINT32_MAX) {
+    return false;
+  }
+  value = static_cast<std::uint32_t>(parsed);
+  return true;
+}
+
 // Empty when the command line is fine; "help" for --help.
 std::string ParseArguments(int argc, char** argv, ServerOptions& options) {
   for (int i = 1; i < argc; ++i) {
@@ -59,18 +82,25 @@ std::string ParseArguments(int argc, char** argv, ServerOptions& options) {
     if (name == "-h" || name == "--help") return "help";
     if (i + 1 >= argc) return "unknown option or missing value: " + name;
     const std::string value = argv[++i];
-    int* count = name == "--products"   ? &options.shape.products
-                 : name == "--images"   ? &options.shape.images
-                 : name == "--image-kb" ? &options.shape.image_kb
-                 : name == "--page-kb"  ? &options.shape.page_kb
-                 : name == "--seconds"  ? &options.seconds
-                                        : nullptr;
+    int* count = name == "--products"       ? &options.shape.products
+                 : name == "--images"       ? &options.shape.images
+                 : name == "--image-kb"     ? &options.shape.image_kb
+                 : name == "--page-kb"      ? &options.shape.page_kb
+                 : name == "--delay-ms"     ? &options.delay_ms
+                 : name == "--fail-percent" ? &options.fail_percent
+                 : name == "--seconds"      ? &options.seconds
+                                            : nullptr;
     std::string* file = name == "--env-file"     ? &options.env_file
                         : name == "--links-file" ? &options.links_file
                         : name == "--urls-file"  ? &options.urls_file
                                                  : nullptr;
     if (count != nullptr) {
       if (!ParseCount(value, *count)) return "not a count: " + name + " " + value;
+      if (count == &options.fail_percent && *count > 100) {
+        return "not a percentage: " + name + " " + value;
+      }
+    } else if (name == "--seed") {
+      if (!ParseSeed(value, options.seed)) return "not a seed: " + name + " " + value;
     } else if (file != nullptr) {
       *file = value;
     } else {
@@ -127,6 +157,8 @@ int main(int argc, char** argv) {
 
   tessaly::testing::FixtureMarketplace marketplace;
   const auto products = tessaly::demo::ServeCatalogue(marketplace, options.shape);
+  marketplace.SetDelay(std::chrono::milliseconds(options.delay_ms));
+  marketplace.SetTransientFailures(options.fail_percent, options.seed);
 
   const std::string ca_file = tessaly::testing::TestCaFile();
   const std::string exports = "export TESSALY_CONNECT_TO='" + marketplace.ConnectToValue() +
@@ -149,6 +181,12 @@ int main(int argc, char** argv) {
       "Point the app or tessaly-collect at it from another shell:\n\n%s\nLinks to paste:\n%s\n",
       products.size(), marketplace.Server().HttpPort(), marketplace.Server().HttpsPort(),
       exports.c_str(), Lines(links).c_str());
+  if (options.delay_ms > 0) std::printf("Every answer waits %d ms.\n", options.delay_ms);
+  if (options.fail_percent > 0) {
+    std::printf(
+        "About %d%% of the pages, documents and pictures fail once or twice first (seed %u).\n",
+        options.fail_percent, static_cast<unsigned>(options.seed));
+  }
   std::printf(
       options.seconds > 0 ? "Serving for %d seconds.\n" : "Serving until stopped (Ctrl-C).\n",
       options.seconds);

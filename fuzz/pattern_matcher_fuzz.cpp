@@ -5,17 +5,18 @@
 #include <cstdint>
 #include <string>
 
+#include "collect/page_patterns.h"
 #include "fuzz_input.h"
 #include "text/pattern_matcher.h"
 
 namespace {
 
 constexpr const char* kPatterns[] = {
-    "\\d{12}[.]html",
-    "https://cbu\\d+[.].*?[.].*?\\d+_\\d+([.]\\d+x4.*?)[.][a-zA-Z]{3}",
-    "(https://cbu.*?[.].*?[.].*?[.][a-zA-Z]{3})",
-    "(https://.*?[.].*?[.].*?[.][a-zA-Z]{3})",
-    "<meta.+?charset=[^\\w]?([-\\w]+)",
+    tessaly::kProductIdPattern,           // first: its matches are checked as product IDs
+    tessaly::kGalleryPicturePattern,      // the steps' pictures
+    tessaly::kDescriptionPicturePattern,  // ...
+    tessaly::kSkuPicturePattern,          // ...
+    "<meta.+?charset=[^\\w]?([-\\w]+)",   // the response decoding's own
 };
 
 // Enough to reach every query; a hostile page may hold thousands of matches.

@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#include "collect/page_patterns.h"
 #include "fuzz_input.h"
-#include "text/gbk.h"
 #include "text/text_between.h"
+#include "text/text_primitives.h"
 
 namespace {
 
@@ -21,16 +22,24 @@ struct Markers {
   Text right;
 };
 
+Markers FromPage(const tessaly::BetweenMarkers& markers) { return {markers.left, markers.right}; }
+
+// The same markers with every double quote written as the quote marker.
+Markers WithQuoteMarkers(const tessaly::BetweenMarkers& markers) {
+  return {tessaly::ReplaceText(markers.left, "\"", tessaly::kQuoteMarker),
+          tessaly::ReplaceText(markers.right, "\"", tessaly::kQuoteMarker)};
+}
+
 const Markers* StepMarkers(std::size_t& count) {
   static const Markers markers[] = {
-      {"og:title\" content=\"", "\""},
-      {"og:title#\xD2\xFD\xBA\xC5 content=#\xD2\xFD\xBA\xC5", "#\xD2\xFD\xBA\xC5"},
-      {"og:product:price\" content=\"", "\""},
-      {tessaly::Utf8ToGbk("货号:"), tessaly::Utf8ToGbk("，")},
-      {"tab-trigger", "<a hidefocus"},
-      {"data-tfs-url=\"", "\""},
-      {"skuProps", "]},"},
-      {"name\":\"", "\""},
+      FromPage(tessaly::kTitleMarkers),
+      WithQuoteMarkers(tessaly::kTitleMarkers),
+      FromPage(tessaly::kPriceMarkers),
+      FromPage(tessaly::kItemNumberMarkers),
+      FromPage(tessaly::kGalleryMarkers),
+      FromPage(tessaly::kDescriptionDocumentMarkers),
+      FromPage(tessaly::kSkuOptionsMarkers),
+      FromPage(tessaly::kSkuNameMarkers),
       {"Set-Cookie:", ";"},
   };
   count = sizeof markers / sizeof markers[0];

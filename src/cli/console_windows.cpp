@@ -1,8 +1,8 @@
 #include <algorithm>
 
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include "cli/console.h"
 #include "text/wide_text.h"

@@ -14,6 +14,7 @@ enum ExitCode : int {
   kExitIncomplete = 4,  // finished, but a page or a picture did not arrive
   kExitUsage = 64,
   kExitNoInput = 66,
+  kExitStopped = 130,  // stopped by Ctrl-C or a signal, as a shell reports SIGINT
 };
 
 // `incomplete`: some page or picture of the run did not arrive whole.
@@ -27,6 +28,8 @@ constexpr int ExitCodeFor(RunEnd end, bool incomplete) {
       return kExitVersionGate;
     case RunEnd::kAntiScraping:
       return kExitAntiScraping;
+    case RunEnd::kStopped:
+      return kExitStopped;
   }
   return kExitFinished;
 }

@@ -14,9 +14,11 @@
 #include "cli/options.h"
 #include "cli/progress_display.h"
 #include "cli/run_inputs.h"
+#include "cli/stop_signals.h"
 #include "cli/terminal_window.h"
 #include "collect/collection_run.h"
 #include "collect/cookie_file.h"
+#include "collect/run_settings.h"
 #include "http/cookie_file_forms.h"
 #include "text/desktop.h"
 #include "text/file_primitives.h"
@@ -42,6 +44,9 @@ std::string Summary(const TerminalWindow::Tally& tally, const Options& options,
   if (tally.cut_off > 0) summary += " (" + std::to_string(tally.cut_off) + " of them cut off)";
   summary += ", " + Counted(tally.placeholders, "empty placeholder", "empty placeholders") + ", " +
              Counted(tally.kept, "earlier file", "earlier files") + " kept; ";
+  if (tally.recovered > 0) {
+    summary += Counted(tally.recovered, "request", "requests") + " recovered by trying again; ";
+  }
   const std::string category = options.category.empty() ? "阿里巴巴" : options.category;
   const std::string folder = run_directory + PathSeparator() + category;
   std::error_code ignored;
@@ -67,6 +72,13 @@ int Collect(const Options& options) {
   if (!options.cookie_file.empty() && !UseCookieFile(options.cookie_file, error)) {
     return Fail(kExitNoInput, error);
   }
+  RunSettings settings;
+  std::vector<std::string> settings_notes;
+  const bool settings_usable = UseRunSettings(options, settings, settings_notes, error);
+  for (const std::string& note : settings_notes) {
+    WriteText(stderr, "tessaly-collect: note: " + note + "\n");
+  }
+  if (!settings_usable) return Fail(kExitNoInput, error);
   // Read again for every product; a note now, while the user can still mend it.
   if (const std::string problem = CookieFileProblem(ReadCookieFile()); !problem.empty()) {
     WriteText(stderr,
@@ -84,11 +96,15 @@ int Collect(const Options& options) {
   if (created) display.Note("created the run directory " + run_directory);
   TerminalWindow window(options, std::move(links), display);
   InstallDesktop(&window);
-  const RunEnd end = CollectionRun(window);
+  SetRunUnderWay(true);
+  const RunEnd end = CollectionRun(window, settings);
   InstallDesktop(nullptr);
 
   const TerminalWindow::Tally& tally = window.tally();
-  if (end == RunEnd::kFinished) display.Note(Summary(tally, options, run_directory));
+  if (end == RunEnd::kStopped) display.Note("stopped before the run's end");
+  if (end == RunEnd::kFinished || end == RunEnd::kStopped) {
+    display.Note(Summary(tally, options, run_directory));
+  }
   return ExitCodeFor(end, tally.failures > 0);
 }
 
@@ -109,13 +125,19 @@ int Main(const std::vector<std::string>& arguments) {
 // The arguments as the system holds them, in UTF-16: a path with Chinese characters
 // arrives whole whatever the ANSI code page is.
 int wmain(int argc, wchar_t** argv) {
+  tessaly::cli::StopRunOnSignals();
   tessaly::cli::InitializeConsole();
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(tessaly::WideToUtf8(argv[i]));
-  return tessaly::cli::Main(arguments);
+  const int code = tessaly::cli::Main(arguments);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  tessaly::cli::ProgramFinished();
+  return code;
 }
 #else
 int main(int argc, char** argv) {
+  tessaly::cli::StopRunOnSignals();
   tessaly::cli::InitializeConsole();
   return tessaly::cli::Main(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -1,8 +1,11 @@
 #include "cli/options.h"
 
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "cli/console.h"
+#include "collect/run_settings.h"
 
 namespace tessaly::cli {
 namespace {
@@ -28,7 +31,22 @@ constexpr char kUsage[] =
     "                   extension (Cookie-Editor, EditThisCookie); from the last\n"
     "                   two, the cookies of the product page's host and path that\n"
     "                   have not expired\n"
+    "  -j, --jobs N     pictures fetched at once, 1 to 16 (default: 6)\n"
+    "  --retries N      tries again after a transient failure (connection failed\n"
+    "                   or reset, time-out, cut off, HTTP 408, 425, 429, 500, 502,\n"
+    "                   503, 504), 0 to 10 (default: 3)\n"
+    "  --wait SECONDS|MIN-MAX\n"
+    "                   at least this long, or a random time in the range, between\n"
+    "                   the starts of two product page requests; 0 to 600 seconds,\n"
+    "                   decimals allowed, as in 0.5 or 1.25-3 (default: 0)\n"
     "  -h, --help       show this help\n"
+    "\n"
+    "Settings file: DIR/tessaly.ini, section [collect], keys jobs, retries and wait\n"
+    "with the values above, for example \"jobs = 4\". A line starting with \";\" or\n"
+    "\"#\" is a comment, and so is the rest of a line after a blank and \";\" or \"#\".\n"
+    "The options win over the file. An unknown key or section is noted on standard\n"
+    "error and ignored; a value that cannot be used, unless an option replaces it,\n"
+    "stops the collector with code 66 before anything is fetched.\n"
     "\n"
     "Status texts go to standard output, one per line; message boxes and notes to\n"
     "standard error, with one line for every page or picture that could not be\n"
@@ -42,13 +60,17 @@ constexpr char kUsage[] =
     "  4   finished (下载完毕), but some page or picture could not be fetched,\n"
     "      or a product page named no product title\n"
     "  64  bad usage\n"
-    "  66  an input file or the run directory cannot be used\n"
+    "  66  an input file, the run directory or a value in tessaly.ini cannot be used\n"
+    "  130 stopped by Ctrl-C or SIGTERM (the summary tells what was saved; no\n"
+    "      temporary file is left behind)\n"
     "\n"
     "Environment (loopback tests and the demo marketplace):\n"
     "  TESSALY_CONNECT_TO  comma-separated HOST:PORT:ADDRESS:PORT entries (curl's\n"
     "                      --connect-to form; HOST may be empty for any host): the\n"
     "                      addresses stay real, the connections go there instead\n"
-    "  TESSALY_CA_FILE     PEM certificates trusted instead of the system's\n";
+    "  TESSALY_CA_FILE     PEM certificates trusted instead of the system's\n"
+    "  TESSALY_RETRY_UNIT_MS  milliseconds that stand for a second in the waits\n"
+    "                      between tries (1 to 1000; default 1000)\n";
 
 // Options that take a value, and where the value goes.
 std::string* ValueTarget(Options& options, std::string_view name) {
@@ -56,6 +78,37 @@ std::string* ValueTarget(Options& options, std::string_view name) {
   if (name == "--dir") return &options.run_directory;
   if (name == "--cookies") return &options.cookie_file;
   return nullptr;
+}
+
+std::optional<SettingKey> SettingOption(std::string_view name) {
+  if (name == "-j" || name == "--jobs") return SettingKey::kJobs;
+  if (name == "--retries") return SettingKey::kRetries;
+  if (name == "--wait") return SettingKey::kWait;
+  return std::nullopt;
+}
+
+// Checked here with the settings file's own rules, so that a bad value is bad usage
+// at once rather than a surprise halfway through a run.
+bool SetSetting(Options& options, SettingKey key, const std::string& value) {
+  int number = 0;
+  double low = 0;
+  double high = 0;
+  switch (key) {
+    case SettingKey::kJobs:
+      if (!ParseJobs(value, number)) return false;
+      options.jobs = number;
+      return true;
+    case SettingKey::kRetries:
+      if (!ParseRetries(value, number)) return false;
+      options.retries = number;
+      return true;
+    case SettingKey::kWait:
+      if (!ParseWait(value, low, high)) return false;
+      options.wait_min = low;
+      options.wait_max = high;
+      return true;
+  }
+  return false;
 }
 
 bool* SwitchTarget(Options& options, std::string_view name) {
@@ -109,18 +162,28 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
       continue;
     }
     std::string* target = ValueTarget(options, name);
-    if (target == nullptr) {
+    const std::optional<SettingKey> setting = SettingOption(name);
+    if (target == nullptr && !setting) {
       parsed.error = "unknown option " + name;
       continue;
     }
+    std::string value;
     if (equals != std::string::npos) {
-      *target = argument.substr(equals + 1);
+      value = argument.substr(equals + 1);
     } else if (i + 1 < arguments.size()) {
-      *target = arguments[++i];
+      value = arguments[++i];
     } else {
       parsed.error = "option " + name + " needs a value";
       continue;
     }
+    if (setting) {
+      if (!SetSetting(options, *setting, value)) {
+        parsed.error = "option " + name + ": cannot use \"" + value + "\" (expected " +
+                       SettingExpectation(*setting) + ")";
+      }
+      continue;
+    }
+    *target = std::move(value);
     if (target != &options.category && target->empty()) {
       parsed.error = "option " + name + " needs a non-empty value";
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ struct Options {
   bool product_info = true;
   std::string run_directory;  // empty: the current folder
   std::string cookie_file;    // empty: the run directory's cookie file
+  // Unset: the settings file's value, or the default. Checked while parsing.
+  std::optional<int> jobs;
+  std::optional<int> retries;
+  std::optional<double> wait_min;  // set together with wait_max
+  std::optional<double> wait_max;
   bool help = false;
 };
 

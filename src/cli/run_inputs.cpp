@@ -121,6 +121,42 @@ bool UseRunDirectory(const std::string& requested, std::string& absolute, bool& 
   return true;
 }
 
+bool UseRunSettings(const Options& options, RunSettings& settings, std::vector<std::string>& notes,
+                    std::string& error) {
+  const SettingsReading reading = ReadRunSettings();
+  const Text path = RunSettingsFilePath();
+  for (const UnknownSetting& entry : reading.unknown) {
+    notes.push_back(GbkToUtf8(DescribeUnknownSetting(entry, path)));
+  }
+  auto replaced = [&options](SettingKey key) {
+    switch (key) {
+      case SettingKey::kJobs:
+        return options.jobs.has_value();
+      case SettingKey::kRetries:
+        return options.retries.has_value();
+      case SettingKey::kWait:
+        return options.wait_min.has_value();
+    }
+    return false;
+  };
+  // A value the options replace is never used, so it stops nothing: a script can
+  // run with its own values whatever the file says.
+  for (const SettingsProblem& problem : reading.problems) {
+    if (!replaced(problem.key)) {
+      error = GbkToUtf8(DescribeSettingsProblem(problem));
+      return false;
+    }
+  }
+  settings = reading.settings;
+  if (options.jobs) settings.jobs = *options.jobs;
+  if (options.retries) settings.retries = *options.retries;
+  if (options.wait_min && options.wait_max) {
+    settings.waitMin = *options.wait_min;
+    settings.waitMax = *options.wait_max;
+  }
+  return true;
+}
+
 bool UseCookieFile(const std::string& file, std::string& error) {
   std::string content;
   std::string reason;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "cli/options.h"
+#include "collect/run_settings.h"
 #include "text/text.h"
 
 // What the collector needs before a run can start: the links, the run directory and
@@ -20,6 +23,13 @@ bool UseRunDirectory(const std::string& requested, std::string& absolute, bool& 
 
 // Makes the run read its cookie value from `file`, which must be readable now.
 bool UseCookieFile(const std::string& file, std::string& error);
+
+// The run's settings: the run directory's tessaly.ini, with the options over it.
+// `notes` gets a line for every entry of the file that is ignored. False when a
+// value that no option replaces cannot be used: the file asked for something the
+// run would not do.
+bool UseRunSettings(const Options& options, RunSettings& settings, std::vector<std::string>& notes,
+                    std::string& error);
 
 // True when the UTF-8 text survives the run's GBK texts unchanged; otherwise the
 // run would write under another name than the one the user typed.

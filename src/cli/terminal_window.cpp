@@ -125,6 +125,14 @@ void TerminalWindow::PageUntitled(const Text& address) {
                 ": no product title was found; its files are in the category folder");
 }
 
+void TerminalWindow::RequestRetried(const Text& address, const std::string& what, int nextTry,
+                                    int tries) {
+  display_.Note("retry: " + TerminalText(address) + ": " + what + "; try " +
+                std::to_string(nextTry) + " of " + std::to_string(tries) + " next");
+}
+
+void TerminalWindow::RequestRecovered(const Text&) { ++tally_.recovered; }
+
 int TerminalWindow::ShowMessage(const Text& message, int, const Text& caption) {
   display_.Note(TerminalText(caption.empty() ? "信息："_gbk : caption) + TerminalText(message));
   return kMessageBoxOk;

@@ -19,7 +19,8 @@ class TerminalWindow : public WindowOperations {
     int cut_off = 0;
     int placeholders = 0;
     int kept = 0;
-    int failures = 0;  // pages and pictures that did not arrive whole
+    int failures = 0;   // pages and pictures that did not arrive whole
+    int recovered = 0;  // requests tried again that brought their answer in the end
   };
 
   TerminalWindow(const Options& options, Text links, ProgressDisplay& display);
@@ -34,6 +35,9 @@ class TerminalWindow : public WindowOperations {
   void PictureFailed(const PictureFailure& failure) override;
   void PageFailed(const Text& address, const Text& statusText, bool cutOff) override;
   void PageUntitled(const Text& address) override;
+  void RequestRetried(const Text& address, const std::string& what, int nextTry,
+                      int tries) override;
+  void RequestRecovered(const Text& address) override;
 
   int ShowMessage(const Text& message, int style, const Text& caption) override;
   void ProcessEvents() override;

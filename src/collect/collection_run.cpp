@@ -1,10 +1,13 @@
 #include "collect/collection_run.h"
 
+#include "collect/page_patterns.h"
+#include "collect/picture_queue.h"
 #include "collect/run_state.h"
 #include "collect/steps.h"
+#include "http/transfer_engine.h"
 #include "text/file_primitives.h"
 #include "text/gbk.h"
-#include "text/start_thread.h"
+#include "text/stop_signal.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -17,20 +20,36 @@ Text ProgressText(int count, int index) {
   return ConcatText(kFound, ToText(count), kDownloading, ToText(index), kUnit);
 }
 
+// What a stopped run leaves: the pictures under way dropped with their temporary
+// files, everything already in place as it is.
+RunEnd StopRun(RunState& state) {
+  SettlePictures(state);
+  return RunEnd::kStopped;
+}
+
 }  // namespace
 
-RunEnd CollectionRun(WindowOperations& window) {
+RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>& settings) {
   RunState state(window);
   window.SetStatus("程序启动......"_gbk);
+  state.Settings = settings ? *settings : ReadRunSettingsOrTell(window);
 
   // The category box is read once, before the gate; the link box once, after it.
   const Text category = window.CategoryText();
   state.CategoryFolder = category.empty() ? ConcatText("阿里巴巴"_gbk, kPathSeparator)
                                           : ConcatText(category, kPathSeparator);
 
-  if (!VersionGate(state)) return RunEnd::kVersionGate;
+  // Every request of the run from here on goes through the run's engine, so a stop
+  // ends whichever is under way.
+  TransferEngine engine(state.Settings.jobs, state.Settings.retries);
+  state.Engine = &engine;
+  state.DeferPictures = true;
 
-  state.IdMatcher.Search("\\d{12}[.]html", window.LinkText());
+  if (!VersionGate(state))
+    return RunStopSignal().Requested() ? RunEnd::kStopped : RunEnd::kVersionGate;
+  if (RunStopSignal().Requested()) return RunEnd::kStopped;
+
+  state.IdMatcher.Search(kProductIdPattern, window.LinkText());
   state.ProductCount = state.IdMatcher.MatchCount();
   if (state.ProductCount < 1) {
     window.SetStatus("未检测到宝贝ID"_gbk);
@@ -44,22 +63,25 @@ RunEnd CollectionRun(WindowOperations& window) {
     window.SetStatus(ProgressText(state.ProductCount, state.ProductIndex));
     state.MatchedText = state.IdMatcher.MatchText(state.ProductIndex);
     state.ProductId = ReplaceText(state.MatchedText, ".html", "", 1, kAllOccurrences, true);
-    if (!ProductStep(state)) return RunEnd::kAntiScraping;
+    // This page may be asked for while the product before's pictures still arrive,
+    // never while those of the one before that do.
+    SettlePictures(state, state.ProductIndex - 2);
+    if (RunStopSignal().Requested()) return StopRun(state);
+    if (!ProductStep(state)) {
+      return RunStopSignal().Requested() ? StopRun(state) : RunEnd::kAntiScraping;
+    }
     MainImageStep(state);
     DescriptionImageStep(state);
     SkuImageStep(state);
+    if (RunStopSignal().Requested()) return StopRun(state);
     ++state.ProductIndex;
   }
+  SettlePictures(state);
+  if (RunStopSignal().Requested()) return StopRun(state);
 
   window.SetStatus("下载完毕,点击查看！"_gbk);
   window.SetStartEnabled(true);
   return RunEnd::kFinished;
-}
-
-void StartButtonClick(WindowOperations& window) {
-  // Disabled before the thread exists, so the run cannot enable it first.
-  window.SetStartEnabled(false);
-  if (!StartThread([&window] { CollectionRun(window); })) window.SetStartEnabled(true);
 }
 
 }  // namespace tessaly

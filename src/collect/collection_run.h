@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "collect/run_settings.h"
 #include "collect/window_operations.h"
 
 namespace tessaly {
@@ -11,13 +14,13 @@ enum class RunEnd {
   kNoProductId,   // "未检测到宝贝ID"
   kVersionGate,   // stopped by the version gate
   kAntiScraping,  // "遇到防采集，请更新cookies"
+  kStopped,       // stopped on request (RunStopSignal): the window closed, a signal came
 };
 
-// One pass over every product ID of the link box, on the calling thread.
-RunEnd CollectionRun(WindowOperations& window);
-
-// The start button's handler: disables the button, then starts CollectionRun on a
-// worker thread and returns at once. `window` must outlive the run.
-void StartButtonClick(WindowOperations& window);
+// One pass over every product ID of the link box, on the calling thread; it ends
+// soon after RunStopSignal() is requested. The front ends start it through RunWorker. Without
+// `settings` (the app) the run reads the run directory's settings file itself.
+RunEnd CollectionRun(WindowOperations& window,
+                     const std::optional<RunSettings>& settings = std::nullopt);
 
 }  // namespace tessaly

@@ -1,12 +1,10 @@
 #include "collect/page_failure.h"
+#include "collect/page_request.h"
+#include "collect/page_yield.h"
 #include "collect/product_folder.h"
 #include "collect/save_image.h"
 #include "collect/steps.h"
-#include "http/http_request.h"
-#include "text/file_primitives.h"
 #include "text/gbk.h"
-#include "text/text_between.h"
-#include "text/text_primitives.h"
 
 namespace tessaly {
 
@@ -15,22 +13,15 @@ void DescriptionImageStep(RunState& state) {
   const Text folder = PrepareImageFolder(state, "详情图"_gbk);
 
   // The page only names the description document; its pictures stand in there.
-  const Text documentAddress = TextBetween(state.PageText, "data-tfs-url=\"", "\"");
+  const Text documentAddress = DescriptionDocumentAddress(state.PageText);
   Text status;
   bool complete = false;
-  const Text document =
-      HttpRequest(documentAddress, 0, {}, nullptr, nullptr, {}, nullptr, false, {}, {}, {}, {}, {},
-                  0, nullptr, &status, nullptr, true, &complete);
+  const Text document = RequestPage(state, documentAddress, nullptr, &status, &complete);
   // A page without a description names no document; only a named one can fail.
   if (!documentAddress.empty()) {
     ReportPageFailure(state.Window, documentAddress, status, complete);
   }
-  state.ImageMatcher.Search("(https://cbu.*?[.].*?[.].*?[.][a-zA-Z]{3})", document);
-  const int count = state.ImageMatcher.MatchCount();
-  for (int i = 1; i <= count; ++i) {
-    SaveImage(state, state.ImageMatcher.MatchText(i),
-              ConcatText(folder, kPathSeparator, ToText(i), ".jpg"));
-  }
+  SavePictures(state, NumberedPictureJobs(DescriptionPictureAddresses(document), folder));
 }
 
 }  // namespace tessaly

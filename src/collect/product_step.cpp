@@ -4,24 +4,21 @@
 #include "collect/cookie_file.h"
 #include "collect/cookie_page_address.h"
 #include "collect/page_failure.h"
+#include "collect/page_request.h"
+#include "collect/page_yield.h"
+#include "collect/picture_queue.h"
 #include "collect/product_folder.h"
 #include "collect/safe_name.h"
 #include "collect/sanitize_name.h"
 #include "collect/steps.h"
 #include "http/cookie_file_forms.h"
-#include "http/http_request.h"
 #include "text/file_primitives.h"
 #include "text/gbk.h"
-#include "text/text_between.h"
+#include "text/stop_signal.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
 namespace {
-
-bool MeetsWall(const Text& page) {
-  return FindText(page, "手机号登录"_gbk, 1, false) != -1 ||
-         FindText(page, WallMarkerImageAddress(), 1, false) != -1;
-}
 
 void StopAtWall(RunState& state, const Text& pageAddress) {
   WindowOperations& window = state.Window;
@@ -50,12 +47,14 @@ bool ProductStep(RunState& state) {
   // back into CookieText is never used, the next product reads the file again.
   Text status;
   bool pageComplete = false;
-  state.PageText =
-      HttpRequest(pageAddress, 0, {}, &state.CookieText, nullptr, {}, nullptr, false, {}, {}, {},
-                  {}, {}, 0, nullptr, &status, nullptr, true, &pageComplete);
+  PaceProductPage(state);
+  state.PageText = RequestPage(state, pageAddress, &state.CookieText, &status, &pageComplete);
+  if (RunStopSignal().Requested()) return false;
 
-  state.Title = SanitizeName(TextBetween(state.PageText, "og:title\" content=\"", "\""));
+  state.Title = ProductTitle(state.PageText);
   if (MeetsWall(state.PageText)) {
+    // The product before has its pictures whole and in place before the run ends.
+    SettlePictures(state);
     StopAtWall(state, pageAddress);
     return false;
   }
@@ -76,8 +75,8 @@ bool ProductStep(RunState& state) {
   static const Text kInfoSuffix = ".txt";
   state.ProductId = SafeName(SanitizeName(state.ProductId), kInfoSuffix);
   if (state.Window.IsTicked(CheckBox::kProductInfo)) {
-    state.ItemNumber = TextBetween(state.PageText, "货号:"_gbk, "，"_gbk);
-    state.Price = TextBetween(state.PageText, "og:product:price\" content=\"", "\"");
+    state.ItemNumber = ProductItemNumber(state.PageText);
+    state.Price = ProductPrice(state.PageText);
     const Text infoFile = ConcatText(productFolder, kPathSeparator, state.ProductId, kInfoSuffix);
     // A page cut off mid-way may lack the price or the item number: it never
     // replaces the record an earlier, complete page gave.

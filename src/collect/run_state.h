@@ -1,12 +1,26 @@
 #pragma once
 
+#include <chrono>
+#include <deque>
 #include <map>
+#include <optional>
+#include <random>
 
+#include "collect/run_settings.h"
 #include "collect/window_operations.h"
+#include "http/transfer_engine.h"
 #include "text/pattern_matcher.h"
 #include "text/text.h"
 
 namespace tessaly {
+
+// A picture asked of the engine and not yet settled.
+struct PendingPicture {
+  TransferEngine::Ticket ticket;
+  Text address;
+  Text path;
+  int product;  // the ProductIndex it belongs to
+};
 
 // The working values of one collection run, created empty when the run starts and
 // released when it ends. The steps read and fill its fields.
@@ -33,6 +47,19 @@ struct RunState {
   // picture written there whole (empty for a placeholder or a part). A file this
   // run wrote holds no picture worth keeping for another product.
   std::map<Text, Text> PicturesWritten;
+  // Given by the collector (its options over the file), read from the file by the app.
+  RunSettings Settings;
+
+  // The run's download engine; null when a step runs on its own, which then brings
+  // one for its pictures and settles them before it returns.
+  TransferEngine* Engine = nullptr;
+  // Whether the steps leave their pictures to arrive while the run goes on (the run
+  // settles them), or settle them before they return.
+  bool DeferPictures = false;
+  std::deque<PendingPicture> PendingPictures;
+  std::mt19937 Random{std::random_device{}()};
+  // When the last product page request started.
+  std::optional<std::chrono::steady_clock::time_point> LastPageStart;
 };
 
 }  // namespace tessaly

@@ -1,55 +1,35 @@
 #include "collect/save_image.h"
 
-#include <system_error>
+#include <memory>
 
-#include "http/download_bytes.h"
+#include "collect/picture_queue.h"
 #include "text/file_primitives.h"
+#include "text/text_primitives.h"
 
 namespace tessaly {
-namespace {
 
-using What = PictureFailure::What;
-using Outcome = PictureFailure::Outcome;
-
-bool IsSuccess(int httpStatus) { return httpStatus >= 200 && httpStatus <= 299; }
-
-bool HoldsPicture(const Text& path) { return FileLength(path) > 0; }
-
-// Whether the file at `path` is better than what has just arrived for `address`.
-bool WorthKeeping(const RunState& state, const Text& address, const Text& path) {
-  const auto written = state.PicturesWritten.find(path);
-  if (written == state.PicturesWritten.end()) return HoldsPicture(path);
-  // The same link pasted twice, or two products sharing a picture.
-  return written->second == address && HoldsPicture(path);
+void SavePictures(RunState& state, const std::vector<PictureJob>& jobs) {
+  // A step that runs on its own brings an engine for its pictures, and settles them
+  // before it returns, as a run that does not defer them does.
+  std::unique_ptr<TransferEngine> own;
+  if (state.Engine == nullptr) {
+    own = std::make_unique<TransferEngine>(state.Settings.jobs, state.Settings.retries);
+    state.Engine = own.get();
+  }
+  for (const PictureJob& job : jobs) QueuePicture(state, job.address, job.path);
+  if (own || !state.DeferPictures) SettlePictures(state);
+  if (own) state.Engine = nullptr;
 }
 
-}  // namespace
-
-void SaveImage(RunState& state, const Text& address, const Text& path) {
-  int httpStatus = 0;
-  bool complete = false;
-  Bytes bytes = DownloadBytes(address, &httpStatus, &complete);
-  PictureFailure failure{address, path, What::kCutOff, httpStatus, Outcome::kPartSaved};
-  if (bytes.empty() || !IsSuccess(httpStatus)) {
-    failure.what = httpStatus == 0 || IsSuccess(httpStatus) ? What::kNoAnswer : What::kHttpError;
-    bytes.clear();
-  } else if (complete) {
-    if (WriteFileBytes(path, bytes)) {
-      state.PicturesWritten[path] = address;
-      state.Window.ImageSaved(path);
-    }
-    return;
+std::vector<PictureJob> NumberedPictureJobs(const std::vector<Text>& addresses,
+                                            const Text& folder) {
+  std::vector<PictureJob> jobs;
+  jobs.reserve(addresses.size());
+  int number = 0;
+  for (const Text& address : addresses) {
+    jobs.push_back({address, ConcatText(folder, kPathSeparator, ToText(++number), ".jpg")});
   }
-
-  if (WorthKeeping(state, address, path)) {
-    failure.outcome = Outcome::kKeptEarlier;
-  } else if (WriteFileBytes(path, bytes)) {
-    state.PicturesWritten[path] = Text();
-    failure.outcome = bytes.empty() ? Outcome::kPlaceholder : Outcome::kPartSaved;
-  } else {
-    failure.outcome = Outcome::kNotWritten;
-  }
-  state.Window.PictureFailed(failure);
+  return jobs;
 }
 
 }  // namespace tessaly

@@ -1,18 +1,25 @@
 #pragma once
 
+#include <vector>
+
 #include "collect/run_state.h"
 #include "text/text.h"
 
 namespace tessaly {
 
-// Downloads `address` and writes it to `path`, replacing the file whole, then tells
-// the window what became of it. An error page is never stored under a picture's
-// name. A picture that does not arrive whole (no answer, an HTTP error status, cut
-// off mid-way) leaves the earlier picture where one is worth keeping: a non-empty
-// file from before the run, or the very same picture this run already saved there.
-// A file this run wrote for another product is replaced, as the picture it holds
-// belongs to that product: by a file of length 0 where nothing arrived, so the user
-// sees which picture is missing, or by the part of a picture cut off.
-void SaveImage(RunState& state, const Text& address, const Text& path);
+// One picture to download and where it goes.
+struct PictureJob {
+  Text address;
+  Text path;
+};
+
+// Every picture step hands its pictures here, so what is kept and what is
+// replaced is decided the same way for all of them (SettlePicture). They are
+// fetched several at once by the run's engine and settled in the order given:
+// before this returns, or, in a run that defers them, while the run goes on.
+void SavePictures(RunState& state, const std::vector<PictureJob>& jobs);
+
+// The pictures numbered in order, from 1: `folder`/1.jpg, `folder`/2.jpg, ...
+std::vector<PictureJob> NumberedPictureJobs(const std::vector<Text>& addresses, const Text& folder);
 
 }  // namespace tessaly

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "text/desktop.h"
 #include "text/text.h"
 
@@ -58,6 +60,13 @@ class WindowOperations : public Desktop {
   // Told when a product page arrived whole but named no product title: a removed
   // product, a check page that is not recognised as the wall, a changed layout.
   virtual void PageUntitled(const Text& /*address*/) {}
+  // Told when a request (a page, a description document, a picture) failed in a way
+  // worth another try, which comes next: `what` is a few words on what happened,
+  // `nextTry` the number of the coming try (2 for the first retry) of `tries` at most.
+  virtual void RequestRetried(const Text& /*address*/, const std::string& /*what*/, int /*nextTry*/,
+                              int /*tries*/) {}
+  // Told when a request that was tried again brought its answer in the end.
+  virtual void RequestRecovered(const Text& /*address*/) {}
 };
 
 }  // namespace tessaly

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "http/transfer_limits.h"
+#include "text/stop_signal.h"
 
 namespace tessaly {
 namespace {
@@ -33,6 +34,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     state.headersEnded = false;
     state.finalHeaders = false;
     state.body.clear();
+    state.bodyBytes = 0;
   } else if (state.headersEnded || state.headerBlock.empty()) {
     // Trailers after a chunked body, or stray bytes before any status line.
   } else if (line.empty()) {
@@ -50,11 +52,21 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
   auto& state = *static_cast<TransferState*>(user);
   const std::size_t length = size * count;
   state.lastActivity = std::chrono::steady_clock::now();
-  const std::size_t room = state.bodyCap - std::min(state.bodyCap, state.body.size());
+  const auto held = static_cast<std::size_t>(state.bodyBytes);
+  const std::size_t room = state.bodyCap - std::min(state.bodyCap, held);
   const std::size_t taken = std::min(room, length);
-  state.body.insert(state.body.end(), data, data + taken);
+  state.bodyBytes += static_cast<curl_off_t>(taken);
+  if (state.bodySink) {
+    if (!state.bodySink(ResponseStatus(state), data, taken)) return 0;
+  } else {
+    state.body.insert(state.body.end(), data, data + taken);
+  }
   // Past the cap libcurl ends the transfer with a write error.
-  return taken < length ? 0 : length;
+  if (taken < length) {
+    state.abort = TransferState::Abort::kCap;
+    return 0;
+  }
+  return length;
 }
 
 int OnProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
@@ -65,7 +77,15 @@ int OnProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_o
     state.seenUp = uploaded;
     state.lastActivity = now;
   }
-  return state.connected && now - state.lastActivity > state.idleLimit ? 1 : 0;
+  if (RunStopSignal().Requested()) {
+    state.abort = TransferState::Abort::kStop;
+    return 1;
+  }
+  if (state.connected && now - state.lastActivity > state.idleLimit) {
+    state.abort = TransferState::Abort::kIdle;
+    return 1;
+  }
+  return 0;
 }
 
 int OnConnected(void* user, char*, char*, int, int) {
@@ -95,6 +115,19 @@ long DownloadIdleMs() {
 
 void SetDownloadIdleForTesting(long milliseconds) { downloadIdleOverride = milliseconds; }
 
+long ResponseStatus(const TransferState& state) {
+  // "HTTP/1.1 200 OK": the code follows the first blank.
+  const auto blank = state.headerBlock.find(' ');
+  if (blank == std::string::npos) return 0;
+  long code = 0;
+  for (std::size_t i = blank + 1; i < state.headerBlock.size() && i < blank + 4; ++i) {
+    const char c = state.headerBlock[i];
+    if (c < '0' || c > '9') return 0;
+    code = code * 10 + (c - '0');
+  }
+  return code;
+}
+
 TransferState::TransferState(std::chrono::milliseconds idle)
     : idleLimit(idle), bodyCap(BodyCap()), lastActivity(std::chrono::steady_clock::now()) {}
 
@@ -119,6 +152,8 @@ void ResetForNextPerform(TransferState& state) {
   state.headersEnded = false;
   state.finalHeaders = false;
   state.body.clear();
+  state.bodyBytes = 0;
+  state.abort = TransferState::Abort::kNone;
   state.connected = false;
   state.seenDown = 0;
   state.seenUp = 0;

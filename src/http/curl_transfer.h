@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "http/curl_handles.h"
@@ -23,6 +24,15 @@ struct TransferState {
   bool headersEnded = false;  // the empty line after the headers arrived
   bool finalHeaders = false;  // ... and the status was not an interim 1xx
   Bytes body;                 // the body of the response whose headers are in the block
+  // When set, the body goes here as it arrives instead of into `body`, so that a
+  // download never holds more than one piece of it in memory. It is told the
+  // response's status code; false ends the transfer with a write error.
+  std::function<bool(long status, const char* data, std::size_t size)> bodySink;
+  curl_off_t bodyBytes = 0;  // of the response whose headers are in the block
+
+  // Why the transfer was ended from this side, if it was.
+  enum class Abort { kNone, kIdle, kCap, kStop };
+  Abort abort = Abort::kNone;
 
   bool connected = false;  // connection (and TLS) stood; the request was on its way
   std::chrono::steady_clock::time_point lastActivity;
@@ -30,7 +40,11 @@ struct TransferState {
   curl_off_t seenUp = 0;
 };
 
-// Installs the header, body, progress and pre-request callbacks on `easy`.
+// The status code of the response whose headers are in the block; 0 before one.
+long ResponseStatus(const TransferState& state);
+
+// Installs the header, body, progress and pre-request callbacks on `easy`. Every
+// transfer so equipped ends soon after RunStopSignal() is requested.
 bool InstallTransferCallbacks(CURL* easy, TransferState& state);
 
 // Clears what belongs to one perform, before the next one (a followed redirect).

@@ -234,7 +234,7 @@ Text HttpRequest(const Text& url, int method, const Text& body, Text* cookies,
                  bool noRedirect, const Text& serverUser, const Text& serverPassword,
                  const Text& proxy, const Text& proxyUser, const Text& proxyPassword,
                  int timeoutSeconds, Text* redirectLocation, Text* status, Bytes* responseBytes,
-                 bool mergeCookies, bool* complete) {
+                 bool mergeCookies, bool* complete, TryOutcome* tryOutcome) {
   StageEvents stages;
   stages.Enter();  // the platform check: libcurl is linked in, always there
 
@@ -292,6 +292,7 @@ Text HttpRequest(const Text& url, int method, const Text& body, Text* cookies,
   const ChainOutcome outcome =
       PerformChain(easy.get(), state, first, !noRedirect,
                    [&call](const Hop& hop) { return ConfigureHop(call, hop); });
+  if (tryOutcome != nullptr) *tryOutcome = DescribeTry(outcome, state);
   int failure = 0;
   switch (outcome.end) {
     case ChainEnd::kNotConfigured:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "http/retry_policy.h"
 #include "text/text.h"
 
 namespace tessaly {
@@ -14,13 +15,15 @@ namespace tessaly {
 // *complete, beyond the routine's own parameters, is set with the result: true when
 // the whole body arrived, false when a read failed part-way (the result is then
 // the part that arrived), so a caller can keep something better it already has.
+// *outcome, when given, tells how the transfer ended, for a caller that tries
+// again after a transient failure (retry_policy.h).
 Text HttpRequest(const Text& url, int method = 0, const Text& body = {}, Text* cookies = nullptr,
                  Text* returnedCookies = nullptr, const Text& extraHeaders = {},
                  Text* responseHeaders = nullptr, bool noRedirect = false,
                  const Text& serverUser = {}, const Text& serverPassword = {},
                  const Text& proxy = {}, const Text& proxyUser = {}, const Text& proxyPassword = {},
                  int timeoutSeconds = 0, Text* redirectLocation = nullptr, Text* status = nullptr,
-                 Bytes* responseBytes = nullptr, bool mergeCookies = true,
-                 bool* complete = nullptr);
+                 Bytes* responseBytes = nullptr, bool mergeCookies = true, bool* complete = nullptr,
+                 TryOutcome* outcome = nullptr);
 
 }  // namespace tessaly

@@ -1,6 +1,7 @@
 #include "http/redirect_chain.h"
 
 #include "http/registrable_domain.h"
+#include "http/transfer_engine.h"
 
 namespace tessaly {
 namespace {
@@ -23,34 +24,62 @@ void AdjustMethod(Hop& hop, long code) {
 
 }  // namespace
 
+RedirectChain::RedirectChain(CURL* easy, TransferState& state, const Hop& first, bool follow,
+                             std::function<bool(const Hop&)> configure)
+    : easy_(easy),
+      state_(state),
+      first_(first),
+      hop_(first),
+      follow_(follow),
+      configure_(std::move(configure)) {}
+
+bool RedirectChain::Begin() { return Ready(); }
+
+bool RedirectChain::Ready() {
+  ResetForNextPerform(state_);
+  if (configure_(hop_)) return true;
+  outcome_ = {ChainEnd::kNotConfigured, CURLE_OK};
+  return false;
+}
+
+bool RedirectChain::Continue(CURLcode code) {
+  if (code != CURLE_OK) {
+    outcome_ = {ChainEnd::kTransferFailed, code};
+    return false;
+  }
+  outcome_ = {ChainEnd::kResponse, CURLE_OK};
+  long status = 0;
+  curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+  if (!follow_ || !IsFollowedStatus(status)) return false;
+  char* location = nullptr;
+  curl_easy_getinfo(easy_, CURLINFO_REDIRECT_URL, &location);
+  if (location == nullptr) return false;
+  const auto origin = HttpOrigin(location);
+  if (!origin) return false;
+  if (redirects_ == kMaxRedirects) {
+    outcome_ = {ChainEnd::kTooManyRedirects, CURLE_OK};
+    return false;
+  }
+  ++redirects_;
+  hop_.number = redirects_;
+  hop_.url = location;
+  hop_.origin = *origin;
+  hop_.firstOrigin = *origin == first_.origin;
+  hop_.callersCredentials =
+      hop_.firstOrigin ||
+      (origin->scheme == "https" && SameRegistrableDomain(first_.origin.host, origin->host));
+  AdjustMethod(hop_, status);
+  return Ready();
+}
+
 ChainOutcome PerformChain(CURL* easy, TransferState& state, const Hop& first, bool follow,
                           const std::function<bool(const Hop&)>& configure) {
-  Hop hop = first;
-  for (int redirects = 0;; ++redirects) {
-    ResetForNextPerform(state);
-    if (!configure(hop)) return {ChainEnd::kNotConfigured, CURLE_OK};
-    const CURLcode code = curl_easy_perform(easy);
-    if (code != CURLE_OK) return {ChainEnd::kTransferFailed, code};
-
-    long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    if (!follow || !IsFollowedStatus(status)) return {ChainEnd::kResponse, CURLE_OK};
-    char* location = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
-    if (location == nullptr) return {ChainEnd::kResponse, CURLE_OK};
-    const auto origin = HttpOrigin(location);
-    if (!origin) return {ChainEnd::kResponse, CURLE_OK};
-    if (redirects == kMaxRedirects) return {ChainEnd::kTooManyRedirects, CURLE_OK};
-
-    hop.number = redirects + 1;
-    hop.url = location;
-    hop.origin = *origin;
-    hop.firstOrigin = *origin == first.origin;
-    hop.callersCredentials =
-        hop.firstOrigin ||
-        (origin->scheme == "https" && SameRegistrableDomain(first.origin.host, origin->host));
-    AdjustMethod(hop, status);
+  RedirectChain chain(easy, state, first, follow, configure);
+  if (chain.Begin()) {
+    while (chain.Continue(PerformTransfer(easy))) {
+    }
   }
+  return chain.Outcome();
 }
 
 }  // namespace tessaly

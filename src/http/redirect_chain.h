@@ -38,11 +38,37 @@ struct ChainOutcome {
   CURLcode code = CURLE_OK;
 };
 
-// Performs `first` and, when `follow` is true, every redirect (301, 302, 303, 307 or
-// 308 with a Location to http or https) after it. A Location elsewhere leaves the
-// redirect response as the final one. 303 turns any method but HEAD into a GET
-// without body, 301 and 302 do so for POST, 307 and 308 keep method and body.
-// `configure` sets the per-request options before each transfer.
+// `first` and, when `follow` is true, every redirect (301, 302, 303, 307 or 308 with
+// a Location to http or https) after it. A Location elsewhere leaves the redirect
+// response as the final one. 303 turns any method but HEAD into a GET without body,
+// 301 and 302 do so for POST, 307 and 308 keep method and body. `configure` sets
+// the per-request options before each transfer.
+// The chain only decides; whoever performs the transfers drives it: Begin, then
+// after each transfer Continue with its result, until Continue says the chain ended.
+class RedirectChain {
+ public:
+  RedirectChain(CURL* easy, TransferState& state, const Hop& first, bool follow,
+                std::function<bool(const Hop&)> configure);
+  // Readies the first transfer; false when it could not be configured.
+  bool Begin();
+  // After a transfer ended with `code`: true when the next one is readied.
+  bool Continue(CURLcode code);
+  const ChainOutcome& Outcome() const { return outcome_; }
+
+ private:
+  bool Ready();
+
+  CURL* easy_;
+  TransferState& state_;
+  Hop first_;
+  Hop hop_;
+  bool follow_;
+  std::function<bool(const Hop&)> configure_;
+  int redirects_ = 0;
+  ChainOutcome outcome_;
+};
+
+// Drives the chain to its end, each transfer through PerformTransfer.
 ChainOutcome PerformChain(CURL* easy, TransferState& state, const Hop& first, bool follow,
                           const std::function<bool(const Hop&)>& configure);
 

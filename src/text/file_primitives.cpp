@@ -55,9 +55,8 @@ Text CurrentFolder() {
   return WithoutTrailingSeparator(Utf8ToGbk(buffer));
 }
 
-bool WriteAll(int fd, const Bytes& bytes) {
-  const std::uint8_t* data = bytes.data();
-  std::size_t left = bytes.size();
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+  std::size_t left = size;
   while (left > 0) {
     const ssize_t written = ::write(fd, data, left);
     if (written < 0) {
@@ -166,58 +165,79 @@ Bytes ReadFileBytes(const Text& path) {
   return content;
 }
 
-// The new content goes to a temporary file in the same folder, which then takes
-// the target's name in one rename: a reader sees the old file or the new one,
-// never a half-written one, and a failed write leaves the old file as it was.
-// To the user the file is only emptied and refilled: a symbolic link stays a link
-// (the target is replaced, beside itself) and the file keeps its permissions.
-bool WriteFileBytesParts(const Text& path, const std::vector<const Bytes*>& parts) {
-  if (path.empty()) return false;
+// The temporary file of a FileWriter. To the user a replaced file is only emptied
+// and refilled: a symbolic link stays a link (its target is replaced, beside
+// itself) and the file keeps its permissions.
+class detail::TemporaryFile {
+ public:
+  TemporaryFile(std::string temporary, std::string target, int fd)
+      : temporary_(std::move(temporary)), target_(std::move(target)), file_(fd) {}
+  ~TemporaryFile() { Remove(); }
+
+  bool Append(const std::uint8_t* data, std::size_t size) {
+    return file_.valid() && WriteAll(file_.get(), data, size);
+  }
+
+  bool MoveIntoPlace() {
+    // Flushed to the disk before the rename only where an old file would be lost:
+    // a crash then leaves the old content or the new, never an empty file in its
+    // place. New files skip it; a run writes thousands of them and a crash can
+    // only cost a file that was not there before.
+    // Looked at now: the file may have come into being since the writer began.
+    struct stat existing {};
+    const bool replaces = ::lstat(target_.c_str(), &existing) == 0;
+    bool written = file_.valid() && (!replaces || ::fsync(file_.get()) == 0);
+    written = file_.Close() && written;
+    if (!written || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+      Remove();
+      return false;
+    }
+    temporary_.clear();
+    return true;
+  }
+
+  void Remove() {
+    file_.Close();
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+  }
+
+ private:
+  std::string temporary_;
+  std::string target_;
+  FileDescriptor file_;
+};
+
+void detail::TemporaryFileDeleter::operator()(TemporaryFile* file) const { delete file; }
+
+detail::TemporaryFilePointer detail::CreateTemporaryBeside(const Text& path) {
   std::string target;
-  if (!FinalTarget(NativePath(path), target)) return false;
+  if (!FinalTarget(NativePath(path), target)) return nullptr;
   struct stat existing {};
   const bool replaces = ::lstat(target.c_str(), &existing) == 0;
-  std::string temporary;
-  std::optional<FileDescriptor> file;
-  for (int attempt = 0; attempt < 16 && !file; ++attempt) {
-    temporary = TemporarySibling(target);
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string temporary = TemporarySibling(target);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      file.emplace(fd);
-    } else if (errno != EEXIST) {
-      return false;  // the folder is missing or not writable: nothing was created
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return nullptr;  // the folder is missing or not writable: nothing was created
     }
+    TemporaryFilePointer file(new TemporaryFile(std::move(temporary), target, fd));
+    // Set-user and set-group bits are left behind, as a write into the file itself
+    // would clear them too.
+    if (replaces && ::fchmod(fd, existing.st_mode & 0777) != 0) return nullptr;
+    return file;
   }
-  if (!file) return false;
-
-  // Set-user and set-group bits are left behind, as a write into the file itself
-  // would clear them too.
-  bool written = !replaces || ::fchmod(file->get(), existing.st_mode & 0777) == 0;
-  for (const Bytes* part : parts) {
-    if (!written) break;
-    if (part == nullptr || part->empty()) continue;
-    if (detail::InjectedWriteFault(path)) {
-      errno = ENOSPC;
-      written = false;
-      break;
-    }
-    if (!WriteAll(file->get(), *part)) {
-      written = false;
-      break;
-    }
-  }
-  // Flushed to the disk before the rename only where an old file would be lost:
-  // a crash then leaves the old content or the new, never an empty file in its
-  // place. New files skip it; a run writes thousands of them and a crash can only
-  // cost a file that was not there before.
-  written = written && (!replaces || ::fsync(file->get()) == 0);
-  written = file->Close() && written;
-  if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  return nullptr;
 }
+
+bool detail::AppendToTemporary(TemporaryFile& file, const std::uint8_t* data, std::size_t size) {
+  return file.Append(data, size);
+}
+
+bool detail::MoveTemporaryIntoPlace(TemporaryFile& file) { return file.MoveIntoPlace(); }
+
+void detail::RemoveTemporary(TemporaryFile& file) { file.Remove(); }
 
 bool MakeDirectory(const Text& path) {
   if (path.empty()) return false;

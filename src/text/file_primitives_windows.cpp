@@ -154,9 +154,8 @@ Text CurrentFolder() {
   return FolderText(WithoutLongPrefix(buffer));
 }
 
-bool WriteAll(HANDLE file, const Bytes& bytes) {
-  const std::uint8_t* data = bytes.data();
-  std::size_t left = bytes.size();
+bool WriteAll(HANDLE file, const std::uint8_t* data, std::size_t size) {
+  std::size_t left = size;
   while (left > 0) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
     DWORD written = 0;
@@ -200,11 +199,16 @@ bool LinkTarget(std::wstring& target) {
 // Puts the finished temporary file in the target's place. Over an old file
 // ReplaceFileW keeps what belongs to the file rather than to its content (its
 // attributes, its access rights, its creation time); where it cannot,
-// MoveFileExW replaces the old file in one rename all the same.
-bool MoveIntoPlace(const std::wstring& temporary, const std::wstring& target, bool replaces) {
-  if (replaces && ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
-                               REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
-                               nullptr, nullptr)) {
+// MoveFileExW replaces the old file in one rename all the same, and waits for the
+// rename to reach the disk, as the old file is lost otherwise. A new file is only
+// renamed: a crash can cost nothing that was there before.
+bool MoveIntoPlaceOf(const std::wstring& temporary, const std::wstring& target, bool replaces) {
+  if (!replaces) {
+    return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  }
+  if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
+                   REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
+                   nullptr)) {
     return true;
   }
   return MoveFileExW(temporary.c_str(), target.c_str(),
@@ -287,53 +291,77 @@ Bytes ReadFileBytes(const Text& path) {
   return content;
 }
 
-// The new content goes to a temporary file in the same folder, which then takes
-// the target's place: a reader sees the old file or the new one, never a
-// half-written one, and a failed write leaves the old file as it was.
-bool WriteFileBytesParts(const Text& path, const std::vector<const Bytes*>& parts) {
-  if (path.empty()) return false;
+// The temporary file of a FileWriter, beside the file it is to replace or become.
+class detail::TemporaryFile {
+ public:
+  TemporaryFile(std::wstring temporary, std::wstring target, HANDLE handle)
+      : temporary_(std::move(temporary)), target_(std::move(target)), file_(handle) {}
+  ~TemporaryFile() { Remove(); }
+
+  bool Append(const std::uint8_t* data, std::size_t size) {
+    return file_.valid() && WriteAll(file_.get(), data, size);
+  }
+
+  bool MoveIntoPlace() {
+    // Flushed to the disk before the swap only where an old file would be lost: a
+    // crash then leaves the old content or the new, never an empty file in its
+    // place. New files skip it; a run writes thousands of them.
+    // Looked at now: the file may have come into being since the writer began.
+    const bool replaces = GetFileAttributesW(target_.c_str()) != INVALID_FILE_ATTRIBUTES;
+    bool written = file_.valid() && (!replaces || FlushFileBuffers(file_.get()));
+    written = file_.Close() && written;
+    if (!written || !MoveIntoPlaceOf(temporary_, target_, replaces)) {
+      Remove();
+      return false;
+    }
+    temporary_.clear();
+    return true;
+  }
+
+  void Remove() {
+    file_.Close();
+    if (!temporary_.empty()) DeleteFileW(temporary_.c_str());
+    temporary_.clear();
+  }
+
+ private:
+  std::wstring temporary_;
+  std::wstring target_;
+  Handle file_;
+};
+
+void detail::TemporaryFileDeleter::operator()(TemporaryFile* file) const { delete file; }
+
+detail::TemporaryFilePointer detail::CreateTemporaryBeside(const Text& path) {
   std::wstring target = SystemPath(path);
   DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    if (!LinkTarget(target)) return false;
+    if (!LinkTarget(target)) return nullptr;
     attributes = GetFileAttributesW(target.c_str());
   }
-  const bool replaces = attributes != INVALID_FILE_ATTRIBUTES;
-  if (replaces && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
-
-  std::wstring temporary;
-  std::optional<Handle> file;
-  for (int attempt = 0; attempt < 16 && !file; ++attempt) {
-    temporary = TemporarySibling(target);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return nullptr;
+  }
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::wstring temporary = TemporarySibling(target);
     HANDLE created = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (created != INVALID_HANDLE_VALUE) {
-      file.emplace(created);
-    } else if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) {
-      return false;  // the folder is missing or not writable: nothing was created
+    if (created == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) continue;
+      return nullptr;  // the folder is missing or not writable: nothing was created
     }
+    return TemporaryFilePointer(new TemporaryFile(std::move(temporary), target, created));
   }
-  if (!file) return false;
-
-  bool written = true;
-  for (const Bytes* part : parts) {
-    if (part == nullptr || part->empty()) continue;
-    if (detail::InjectedWriteFault(path) || !WriteAll(file->get(), *part)) {
-      written = false;
-      break;
-    }
-  }
-  // Flushed to the disk before the swap only where an old file would be lost: a
-  // crash then leaves the old content or the new, never an empty file in its
-  // place. New files skip it; a run writes thousands of them.
-  written = written && (!replaces || FlushFileBuffers(file->get()));
-  written = file->Close() && written;
-  if (!written || !MoveIntoPlace(temporary, target, replaces)) {
-    DeleteFileW(temporary.c_str());
-    return false;
-  }
-  return true;
+  return nullptr;
 }
+
+bool detail::AppendToTemporary(TemporaryFile& file, const std::uint8_t* data, std::size_t size) {
+  return file.Append(data, size);
+}
+
+bool detail::MoveTemporaryIntoPlace(TemporaryFile& file) { return file.MoveIntoPlace(); }
+
+void detail::RemoveTemporary(TemporaryFile& file) { file.Remove(); }
 
 bool MakeDirectory(const Text& path) {
   if (path.empty()) return false;

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "text/file_writer.h"
 #include "text/text.h"
 
 // What the file primitives of each system (file_primitives.cpp on Linux,
@@ -15,5 +20,16 @@ Text WithoutTrailingSeparator(Text path);
 // The test seam of SetWriteFaultForTesting: whether the next write to `path`
 // is to fail as a full disk would.
 bool InjectedWriteFault(const Text& path);
+
+// The native half of FileWriter, one per system. A temporary file beside where a
+// write to the path lands (the target of a symbolic link), made exclusively, so
+// that no other writer picks the same one; null when it cannot be made. It keeps
+// the target's permissions where it replaces a file.
+TemporaryFilePointer CreateTemporaryBeside(const Text& path);
+bool AppendToTemporary(TemporaryFile& file, const std::uint8_t* data, std::size_t size);
+// Closes it (flushed first where it replaces a file) and renames it into place;
+// removes it when that fails.
+bool MoveTemporaryIntoPlace(TemporaryFile& file);
+void RemoveTemporary(TemporaryFile& file);
 
 }  // namespace tessaly::detail

@@ -167,21 +167,26 @@ TEST_F(CollectCliTest, RunWithPagesOrPicturesMissingEndsWithCodeFourAndSaysWhatI
   const std::string missing = std::string("https://") + hosts::kProductHost +
                               FixtureMarketplace::ProductPagePath("610000000003");
 
-  const CollectorResult result = Collect(Link(Shirt()) + "\n" + missing + "\n" + Link(Cup()));
+  // Without retries: what is told here is what failed, once. The second product's
+  // page is asked for while the first one's pictures still arrive, so its failure
+  // comes first.
+  const CollectorResult result =
+      Collect(Link(Shirt()) + "\n" + missing + "\n" + Link(Cup()), {"--retries", "0"});
 
   EXPECT_EQ(result.exit_code, 4);
   EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(3), {kFinished}}));
-  EXPECT_EQ(
-      result.err,
-      "picture failed: " + shirt.gallery_images[0] + ": HTTP 404; kept the earlier file " +
-          ShownPath(folder + "主图/1.jpg") + "\n" + "picture failed: " +
-          shirt.description_images[0] + ": HTTP 500; wrote an empty placeholder " +
-          ShownPath(folder + "详情图/1.jpg") + "\n" + "picture failed: " + shirt.skus[1].second +
-          ": cut off; saved the part that arrived as " + ShownPath(folder + "SKU图/黑_白.jpg") +
-          "\n" + "page failed: " + missing + ": 404 Not Found\n" +
-          "5 images saved (1 of them cut off), 1 empty placeholder, 1 earlier file kept; "
-          "the products are in " +
-          ShownPath(run_directory_.Join("阿里巴巴")) + "\n");
+  EXPECT_EQ(result.err,
+            "page failed: " + missing + ": 404 Not Found\n" +
+                "picture failed: " + shirt.gallery_images[0] +
+                ": HTTP 404; kept the earlier file " + ShownPath(folder + "主图/1.jpg") + "\n" +
+                "picture failed: " + shirt.description_images[0] +
+                ": HTTP 500; wrote an empty placeholder " + ShownPath(folder + "详情图/1.jpg") +
+                "\n" + "picture failed: " + shirt.skus[1].second +
+                ": cut off; saved the part that arrived as " +
+                ShownPath(folder + "SKU图/黑_白.jpg") + "\n" +
+                "5 images saved (1 of them cut off), 1 empty placeholder, 1 earlier file kept; "
+                "the products are in " +
+                ShownPath(run_directory_.Join("阿里巴巴")) + "\n");
   EXPECT_EQ(ReadNativeFile(folder + "主图/1.jpg"), "earlier picture");
 }
 
@@ -485,6 +490,114 @@ TEST_F(CollectCliTest, OnATerminalTheProgressIsOneLineRedrawnInPlace) {
   ASSERT_NE(last, std::string::npos) << out;
   EXPECT_LT(first, second);
   EXPECT_EQ(out.substr(first, last - first).find('\n'), std::string::npos) << out;
+}
+
+TEST_F(CollectCliTest, SettingOptionsInEitherFormLetTheRunFinish) {
+  for (const std::vector<std::string>& more : std::vector<std::vector<std::string>>{
+           {"-j", "1", "--retries", "0", "--wait", "0"},
+           {"--jobs=16", "--retries=10", "--wait=0-0.01"},
+           {"-j=2", "--wait", "0.005"},
+       }) {
+    SCOPED_TRACE(more[0]);
+    const CollectorResult result = Collect(Link(Cup()), more);
+
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(1), {kFinished}}));
+  }
+}
+
+TEST_F(CollectCliTest, SettingOptionsWithValuesThatCannotBeUsedEndWithCodeSixtyFour) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  for (const Case& c : {
+           Case{{"--jobs", "0"}, "option --jobs: cannot use \"0\""},
+           Case{{"-j", "17"},
+                "option -j: cannot use \"17\" (expected a whole number from 1 to 16)"},
+           Case{{"--jobs=four"}, "option --jobs: cannot use \"four\""},
+           Case{{"--jobs="}, "option --jobs: cannot use \"\""},
+           Case{{"--retries", "11"},
+                "option --retries: cannot use \"11\" (expected a whole number from 0 to 10)"},
+           Case{{"--retries=-1"}, "option --retries: cannot use \"-1\""},
+           Case{{"--wait", "3-1"}, "option --wait: cannot use \"3-1\" (expected seconds"},
+           Case{{"--wait=1e2"}, "option --wait: cannot use \"1e2\""},
+           Case{{"--wait", "601"}, "option --wait: cannot use \"601\""},
+           Case{{"--wait"}, "option --wait needs a value"},
+           Case{{"-j"}, "option -j needs a value"},
+       }) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.begin(), {"--dir", run_directory_.path()});
+    const CollectorResult result = RunCollector({arguments, Link(Cup())});
+
+    EXPECT_EQ(result.exit_code, 64);
+    EXPECT_TRUE(Contains(result.err, "tessaly-collect: " + c.message)) << result.err;
+    EXPECT_TRUE(Contains(result.err, "--help")) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_TRUE(marketplace_.Requests().empty());
+  EXPECT_EQ(DescribeTree(run_directory_.path()), "");
+}
+
+TEST_F(CollectCliTest, UnknownEntriesOfTheSettingsFileAreNotedAndIgnored) {
+  const std::string settings = run_directory_.Join("tessaly.ini");
+  WriteNativeFile(settings, "; 采集设置\r\n[collect]\r\nspeed = 9\r\njobs = 2\r\n[其他]\r\n");
+
+  const CollectorResult result = Collect(Link(Cup()), {"--no-main"});
+
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(1), {kFinished}}));
+  const std::string shown = ShownPath(settings);
+  EXPECT_TRUE(Contains(result.err, "tessaly-collect: note: " + shown +
+                                       ":3: unknown key 'speed' in [collect] (ignored)\n"))
+      << result.err;
+  EXPECT_TRUE(Contains(
+      result.err, "tessaly-collect: note: " + shown + ":5: unknown section [其他] (ignored)\n"))
+      << result.err;
+}
+
+TEST_F(CollectCliTest, ASettingsValueThatCannotBeUsedEndsWithCodeSixtySixUnlessAnOptionReplacesIt) {
+  const std::string settings = run_directory_.Join("tessaly.ini");
+  WriteNativeFile(settings, "[collect]\n# pictures at once\njobs = many\nwait = 0\n");
+  const std::string refusal = "tessaly-collect: " + ShownPath(settings) +
+                              ":3: cannot use jobs = \"many\" (expected a whole number from 1 to "
+                              "16)\n";
+  struct Case {
+    std::vector<std::string> more;
+    int exit_code;
+  };
+  // The file's other keys do not help; an option for the same key makes the file's
+  // value one that is never used.
+  for (const Case& c : {Case{{}, 66}, Case{{"--retries", "1", "--wait", "0"}, 66},
+                        Case{{"--jobs", "2"}, 0}, Case{{"-j=3"}, 0}}) {
+    SCOPED_TRACE(c.more.empty() ? "no option" : c.more[0]);
+    marketplace_.Server().ClearRequests();
+
+    const CollectorResult result = Collect(Link(Cup()), c.more);
+
+    EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
+    if (c.exit_code == 66) {
+      EXPECT_EQ(result.err, refusal);
+      EXPECT_EQ(result.out, "");
+      EXPECT_TRUE(marketplace_.Requests().empty());
+      EXPECT_FALSE(NativeExists(run_directory_.Join("阿里巴巴")));
+    } else {
+      EXPECT_FALSE(Contains(result.err, "many")) << result.err;
+      EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(1), {kFinished}}));
+    }
+  }
+}
+
+TEST_F(CollectCliTest, HelpNamesTheSettingOptionsTheirDefaultsAndTheSettingsFile) {
+  const CollectorResult result = RunCollector({{"--help"}});
+
+  EXPECT_EQ(result.exit_code, 0);
+  for (const char* part :
+       {"-j, --jobs N", "(default: 6)", "--retries N", "(default: 3)", "--wait SECONDS|MIN-MAX",
+        "(default: 0)", "HTTP 408, 425, 429, 500, 502,", "DIR/tessaly.ini", "[collect]"}) {
+    EXPECT_TRUE(Contains(result.out, part)) << part;
+  }
 }
 
 }  // namespace

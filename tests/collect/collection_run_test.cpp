@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "collect/run_worker.h"
 #include "config/hosts.h"
 #include "support/fake_window.h"
 #include "support/fixture_server.h"
@@ -104,7 +105,8 @@ TEST_F(CollectionRunTest, StartButtonRunsOnAWorkerWithTheButtonDisabledFirst) {
     response.set_content("<html/>", "text/html");
   });
 
-  StartButtonClick(window_);
+  RunWorker worker;
+  worker.Start(window_);
   const std::vector<std::string> first = window_.Events();
   ASSERT_FALSE(first.empty());
   EXPECT_EQ(first.front(), "enabled:0");

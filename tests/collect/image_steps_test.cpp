@@ -176,13 +176,19 @@ TEST_F(ImageStepsTest, LinkPastedTwiceKeepsThePictureItsFirstPassSaved) {
   window_.ticked[static_cast<int>(CheckBox::kSkuImages)] = false;
   window_.ticked[static_cast<int>(CheckBox::kDescriptionImages)] = false;
   marketplace_.AddProduct(product_);
-  // The picture fails from the second pass on.
-  int passes = 0;
-  window_.on_read_box = [&](CheckBox box) {
-    if (box == CheckBox::kMainImages && ++passes == 2) {
-      marketplace_.SetImageStatus(product_.gallery_images[0], 503);
-    }
-  };
+  // The picture fails from its second request on, whenever that comes.
+  const std::string picture = product_.gallery_images[0];
+  int requests = 0;
+  marketplace_.Server().Handle("cbu01.alicdn.com", picture.substr(picture.find(".com") + 4),
+                               [&requests, picture](const auto&, auto& response) {
+                                 if (++requests == 1) {
+                                   response.set_content(FixtureMarketplace::ImageBytes(picture),
+                                                        "image/jpeg");
+                                 } else {
+                                   response.status = 503;
+                                   response.set_content("busy", "text/plain");
+                                 }
+                               });
   PasteLinks({product_.id, product_.id});
 
   ASSERT_EQ(Run(), RunEnd::kFinished);

@@ -57,16 +57,17 @@ TEST_F(ProductStepTest, WritesTheInformationFileAndAllThreeImageFolders) {
   EXPECT_EQ(Read(folder + "111111111111.txt"), info);
   EXPECT_EQ(Read(folder + "主图/2.jpg"), FixtureMarketplace::ImageBytes(product.gallery_images[1]));
 
-  // The steps in their order, each picture announced once it is on disk.
+  // The boxes read in the steps' order; the pictures, fetched several at once while
+  // the run goes on, each announced once it is on disk, in the order asked for.
   std::vector<std::string> steps;
   for (const std::string& event : window_.Events()) {
     if (event.rfind("read:", 0) == 0 || event.rfind("image:", 0) == 0) steps.push_back(event);
   }
   const std::string root = run_directory_.path() + "/" + folder;
   EXPECT_EQ(steps, (std::vector<std::string>{
-                       "read:4", "read:1", "image:" + root + "主图/1.jpg",
-                       "image:" + root + "主图/2.jpg", "image:" + root + "主图/3.jpg", "read:3",
-                       "image:" + root + "详情图/1.jpg", "image:" + root + "详情图/2.jpg", "read:2",
+                       "read:4", "read:1", "read:3", "read:2", "image:" + root + "主图/1.jpg",
+                       "image:" + root + "主图/2.jpg", "image:" + root + "主图/3.jpg",
+                       "image:" + root + "详情图/1.jpg", "image:" + root + "详情图/2.jpg",
                        "image:" + root + "SKU图/红色.jpg", "image:" + root + "SKU图/蓝色.jpg"}));
 }
 

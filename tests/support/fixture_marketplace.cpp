@@ -1,6 +1,9 @@
 #include "support/fixture_marketplace.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <ostream>
 
 #include "config/hosts.h"
 #include "support/sockets.h"
@@ -78,7 +81,124 @@ NativeSocket BindRefusingSocket(int& port) {
   return fd;
 }
 
+// FNV-1a over the seed and the address, then the finaliser of splitmix64, so that
+// neighbouring addresses (…_1.jpg, …_2.jpg) and seeds land far apart; the same on
+// every platform, unlike std::hash.
+std::uint64_t FailureHash(std::uint32_t seed, const std::string& address) {
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  const auto add = [&hash](unsigned char byte) {
+    hash ^= byte;
+    hash *= 0x100000001b3ULL;
+  };
+  for (int shift = 0; shift < 32; shift += 8) add(static_cast<unsigned char>(seed >> shift));
+  for (const char c : address) add(static_cast<unsigned char>(c));
+  hash ^= hash >> 30;
+  hash *= 0xbf58476d1ce4e5b9ULL;
+  hash ^= hash >> 27;
+  hash *= 0x94d049bb133111ebULL;
+  return hash ^ (hash >> 31);
+}
+
+std::string RequestedAddress(const httplib::Request& request, const std::string& host) {
+  bool secure = false;
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+  secure = request.ssl != nullptr;
+#endif
+  return (secure ? "https://" : "http://") + host + request.target;
+}
+
+int PortOf(const sockaddr_storage& address) {
+  if (address.ss_family == AF_INET) {
+    return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+  }
+  if (address.ss_family == AF_INET6) {
+    return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+  }
+  return -1;
+}
+
+// The client's end, when it is in this process too, has the two ports the other
+// way round, so only the server's end matches.
+bool IsServerEndOf(NativeSocket socket, const httplib::Request& request) {
+  sockaddr_storage local{};
+  sockaddr_storage peer{};
+  socklen_t local_length = sizeof local;
+  socklen_t peer_length = sizeof peer;
+  return ::getsockname(socket, reinterpret_cast<sockaddr*>(&local), &local_length) == 0 &&
+         ::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &peer_length) == 0 &&
+         PortOf(local) == request.local_port && PortOf(peer) == request.remote_port;
+}
+
+// The library hands its handlers no socket, and writes the status line before
+// any body provider runs, so a connection that must end before any answer is
+// found among the process's sockets by its two ports.
+NativeSocket ServerEndOf(const httplib::Request& request) {
+#ifdef _WIN32
+  // Winsock's sockets are kernel handles, multiples of four.
+  for (NativeSocket candidate = 4; candidate < 0x10000; candidate += 4) {
+    if (IsServerEndOf(candidate, request)) return candidate;
+  }
+#else
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    const NativeSocket candidate = std::atoi(entry.path().filename().string().c_str());
+    if (IsServerEndOf(candidate, request)) return candidate;
+  }
+#endif
+  return kNoSocket;
+}
+
+// Ends both directions at once: the client reads the end of the stream where the
+// status line should be. The library's own answer, written afterwards, goes
+// nowhere, and it then closes the connection.
+bool CloseBeforeAnswer(const httplib::Request& request) {
+  const NativeSocket socket = ServerEndOf(request);
+  return socket != kNoSocket && ::shutdown(socket, kShutdownBoth) == 0;
+}
+
+// The answer's status and headers with its full Content-Length, then half its body
+// and the end of the connection.
+void CutOff(httplib::Response& response) {
+  auto body = std::make_shared<const std::string>(std::move(response.body));
+  response.body.clear();
+  const std::string type = response.has_header("Content-Type")
+                               ? response.get_header_value("Content-Type")
+                               : std::string("application/octet-stream");
+  response.headers.erase("Content-Type");
+  const std::size_t sent = body->size() / 2;
+  response.set_content_provider(
+      std::max(body->size(), sent + 1), type,
+      [body, sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        if (offset > 0 || sent == 0) return false;  // closes the connection mid-body
+        sink.write(body->data(), sent);
+        return true;
+      });
+}
+
+std::string ErrorPage(int status, const char* reason) {
+  return "<html><body><h1>" + std::to_string(status) + " " + reason + "</h1></body></html>";
+}
+
 }  // namespace
+
+const char* FailureKindName(FailureKind kind) {
+  switch (kind) {
+    case FailureKind::kReset:
+      return "reset";
+    case FailureKind::kCutOff:
+      return "cut off";
+    case FailureKind::kUnavailable:
+      return "503";
+    case FailureKind::kTooManyRequests:
+      return "429";
+  }
+  return "?";
+}
+
+void PrintTo(const InjectedFailure& failure, std::ostream* out) {
+  *out << "{" << failure.address << ", " << FailureKindName(failure.kind) << ", " << failure.times
+       << "}";
+}
 
 MarketplaceSeams::MarketplaceSeams(FixtureMarketplace& marketplace)
     : marketplace_(marketplace), seams_(marketplace.Server()) {
@@ -173,7 +293,7 @@ void FixtureMarketplace::ServeBytes(const std::string& address,
                                     std::shared_ptr<const std::string> bytes,
                                     const std::string& type) {
   const auto [host, path] = SplitAddress(address);
-  server_.Handle(host, path, [bytes = std::move(bytes), type](const auto&, auto& response) {
+  Handle(host, path, [bytes = std::move(bytes), type](const auto&, auto& response) {
     response.set_content(*bytes, type);
   });
 }
@@ -182,9 +302,9 @@ void FixtureMarketplace::AddProduct(const FixtureProduct& product) {
   SetProductPage(product.id, RenderPage(product));
   if (!product.description_images.empty()) {
     const std::string document = RenderDescription(product.description_images);
-    server_.Handle(
-        kDescriptionHost, DescriptionPath(product.id),
-        [document](const auto&, auto& response) { response.set_content(document, "text/html"); });
+    Handle(kDescriptionHost, DescriptionPath(product.id), [document](const auto&, auto& response) {
+      response.set_content(document, "text/html");
+    });
   }
   for (const std::string& image : product.gallery_images) ServeImage(image);
   for (const std::string& image : product.description_images) ServeImage(image);
@@ -194,8 +314,8 @@ void FixtureMarketplace::AddProduct(const FixtureProduct& product) {
 }
 
 void FixtureMarketplace::SetProductPage(const std::string& id, const std::string& body) {
-  server_.Handle(hosts::kProductHost, ProductPagePath(id),
-                 [body](const auto&, auto& response) { response.set_content(body, "text/html"); });
+  Handle(hosts::kProductHost, ProductPagePath(id),
+         [body](const auto&, auto& response) { response.set_content(body, "text/html"); });
 }
 
 void FixtureMarketplace::SetVersionText(const std::string& text) {
@@ -219,7 +339,7 @@ void FixtureMarketplace::SetImageStatus(const std::string& address, int status) 
 
 void FixtureMarketplace::ServeImage(const std::string& address) {
   const auto [host, path] = SplitAddress(address);
-  server_.Handle(host, path, [this, address](const auto&, auto& response) {
+  Handle(host, path, [this, address](const auto&, auto& response) {
     int status = 0;
     {
       std::lock_guard lock(mutex_);
@@ -246,6 +366,82 @@ void FixtureMarketplace::ServeImage(const std::string& address) {
     }
     response.set_content(ImageBytes(address), "image/jpeg");
   });
+}
+
+void FixtureMarketplace::SetDelay(std::chrono::milliseconds delay) { server_.SetDelay(delay); }
+
+void FixtureMarketplace::SetTransientFailures(int percent, std::uint32_t seed) {
+  std::lock_guard lock(mutex_);
+  failure_percent_ = std::clamp(percent, 0, 100);
+  failure_seed_ = seed;
+  injected_.clear();
+  injected_index_.clear();
+}
+
+std::optional<InjectedFailure> FixtureMarketplace::PlannedFailure(
+    const std::string& address) const {
+  std::lock_guard lock(mutex_);
+  return PlannedFailureLocked(address);
+}
+
+std::optional<InjectedFailure> FixtureMarketplace::PlannedFailureLocked(
+    const std::string& address) const {
+  const std::uint64_t hash = FailureHash(failure_seed_, address);
+  if (static_cast<int>(hash % 100) >= failure_percent_) return std::nullopt;
+  constexpr FailureKind kKinds[] = {FailureKind::kReset, FailureKind::kCutOff,
+                                    FailureKind::kUnavailable, FailureKind::kTooManyRequests};
+  return InjectedFailure{address, kKinds[(hash / 200) % 4], 1 + static_cast<int>(hash / 100 % 2)};
+}
+
+std::vector<InjectedFailure> FixtureMarketplace::InjectedFailures() const {
+  std::lock_guard lock(mutex_);
+  return injected_;
+}
+
+std::optional<FailureKind> FixtureMarketplace::TakeFailure(const std::string& address) {
+  std::lock_guard lock(mutex_);
+  const std::optional<InjectedFailure> plan = PlannedFailureLocked(address);
+  if (!plan) return std::nullopt;
+  const auto [found, added] = injected_index_.try_emplace(address, injected_.size());
+  if (added) injected_.push_back({address, plan->kind, 0});
+  InjectedFailure& injected = injected_[found->second];
+  if (injected.times >= plan->times) return std::nullopt;
+  ++injected.times;
+  return plan->kind;
+}
+
+void FixtureMarketplace::Handle(const std::string& host, const std::string& path,
+                                FixtureServer::Handler handler) {
+  server_.Handle(host, path,
+                 [this, host, handler = std::move(handler)](const httplib::Request& request,
+                                                            httplib::Response& response) {
+                   const std::optional<FailureKind> failure =
+                       TakeFailure(RequestedAddress(request, host));
+                   if (!failure) return handler(request, response);
+                   switch (*failure) {
+                     case FailureKind::kReset:
+                       if (CloseBeforeAnswer(request)) {
+                         response.status = 500;
+                         response.set_content("closed before this answer", "text/plain");
+                         return;
+                       }
+                       // No socket to close: a cut-off is the nearest failure left.
+                       [[fallthrough]];
+                     case FailureKind::kCutOff:
+                       handler(request, response);
+                       CutOff(response);
+                       return;
+                     case FailureKind::kUnavailable:
+                       response.status = 503;
+                       response.set_content(ErrorPage(503, "Service Unavailable"), "text/html");
+                       return;
+                     case FailureKind::kTooManyRequests:
+                       response.status = 429;
+                       response.set_header("Retry-After", "1");
+                       response.set_content(ErrorPage(429, "Too Many Requests"), "text/html");
+                       return;
+                   }
+                 });
 }
 
 std::string FixtureMarketplace::ConnectToValue() const {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <iosfwd>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,6 +35,29 @@ struct FixtureProduct {
   std::string charset = "gbk";  // "gbk" or "utf-8"
   bool wall = false;            // the login wall instead of the page
 };
+
+// How an answer fails for a while, as a client sees it; each is worth trying again.
+enum class FailureKind {
+  // The connection closes before any answer: no status line at all. On a reused
+  // connection libcurl sends the request again by itself, once, before it reports
+  // anything, so such a failure can be spent without the caller seeing it.
+  kReset,
+  kCutOff,           // the status and the whole Content-Length, then half the body and close
+  kUnavailable,      // HTTP 503 with an HTML error page
+  kTooManyRequests,  // HTTP 429 with "Retry-After: 1" and an HTML error page
+};
+
+// "reset", "cut off", "503" or "429", for test messages and tables.
+const char* FailureKindName(FailureKind kind);
+
+struct InjectedFailure {
+  std::string address;  // "https://host/path?query", as the client asked for it
+  FailureKind kind;
+  int times;  // how many answers failed so far (of a plan: how many will fail)
+  bool operator==(const InjectedFailure&) const = default;
+};
+// For the messages of failed expectations.
+void PrintTo(const InjectedFailure& failure, std::ostream* out);
 
 class FixtureMarketplace;
 
@@ -69,6 +96,22 @@ class FixtureMarketplace {
   static constexpr int kCutOff = -1;
   void SetImageStatus(const std::string& address, int status);
 
+  // Every answer, the version text and "not found" included, waits this long
+  // after its request has arrived, like a marketplace across the country.
+  void SetDelay(std::chrono::milliseconds delay);
+  // About `percent` in a hundred of the addresses the marketplace serves itself
+  // (product pages, description documents, pictures; never the version text) fail
+  // once or twice, in one of the FailureKind ways, and are then served normally.
+  // Which addresses, how and how often follows from (seed, address) alone, so that
+  // runs repeat whatever order their requests come in. Starts the counts anew;
+  // 0 stops it. Explicit failures (SetImageStatus) come after these are spent.
+  void SetTransientFailures(int percent, std::uint32_t seed);
+  // What SetTransientFailures holds for an address the marketplace serves;
+  // nullopt: it is served normally from the first request.
+  std::optional<InjectedFailure> PlannedFailure(const std::string& address) const;
+  // The failures answered so far, in the order of their first answer.
+  std::vector<InjectedFailure> InjectedFailures() const;
+
   // Picture addresses of the shapes the pages use; distinct for distinct arguments.
   static std::string GalleryImage(const std::string& id, int number);
   static std::string DescriptionImage(const std::string& id, int number);
@@ -98,6 +141,13 @@ class FixtureMarketplace {
   friend class MarketplaceSeams;
   void ServeImage(const std::string& address);
   void ApplySeams() const;
+  // server_.Handle for what the marketplace serves itself, with the transient
+  // failures in front.
+  void Handle(const std::string& host, const std::string& path, FixtureServer::Handler handler);
+  // The kind of failure this request is to get, counted as answered; nullopt when
+  // it is to be served normally.
+  std::optional<FailureKind> TakeFailure(const std::string& address);
+  std::optional<InjectedFailure> PlannedFailureLocked(const std::string& address) const;
 
   mutable std::mutex mutex_;
   std::string version_text_ = "1";
@@ -106,6 +156,10 @@ class FixtureMarketplace {
   int refusing_port_ = 0;
   MarketplaceSeams* seams_ = nullptr;
   std::vector<std::pair<std::string, int>> image_statuses_;
+  int failure_percent_ = 0;
+  std::uint32_t failure_seed_ = 0;
+  std::vector<InjectedFailure> injected_;
+  std::map<std::string, std::size_t> injected_index_;  // address → its entry in injected_
   // Last, so that it stops serving before the values its handlers read are gone.
   FixtureServer server_;
 };

@@ -1,7 +1,9 @@
 #include "support/fixture_server.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <list>
 #include <stdexcept>
 
 #include "http/connection_pool.h"
@@ -24,6 +26,52 @@ void WaitUntilRunning(const httplib::Server& server) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
+
+// A thread for every connection while it lasts. The library's own pool has a fixed
+// number of threads, each held by one kept-alive connection for its whole life; a
+// client with more connections open than that (several at once to each of several
+// hosts) would see the extra ones wait unanswered until others closed or idled out.
+class ThreadPerConnection : public httplib::TaskQueue {
+ public:
+  ~ThreadPerConnection() override { shutdown(); }
+
+  void enqueue(std::function<void()> task) override {
+    std::lock_guard lock(mutex_);
+    // Finished threads are joined as new ones come, so a long run does not hold
+    // the stacks of every connection it ever had.
+    for (auto it = workers_.begin(); it != workers_.end();) {
+      if (it->done->load()) {
+        it->thread.join();
+        it = workers_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    workers_.push_back({std::thread([task = std::move(task), done] {
+                          task();
+                          done->store(true);
+                        }),
+                        done});
+  }
+
+  void shutdown() override {
+    std::list<Worker> workers;
+    {
+      std::lock_guard lock(mutex_);
+      workers.swap(workers_);
+    }
+    for (Worker& worker : workers) worker.thread.join();
+  }
+
+ private:
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::mutex mutex_;
+  std::list<Worker> workers_;
+};
 
 }  // namespace
 
@@ -62,6 +110,7 @@ void FixtureServer::Configure(httplib::Server& server, const std::string& scheme
   // Headers and body leave in separate writes; without this each response waits
   // for the peer's delayed acknowledgement (about 40 ms), which would dominate runs.
   server.set_tcp_nodelay(true);
+  server.new_task_queue = [] { return new ThreadPerConnection; };
   const auto serve = [this, scheme](const httplib::Request& request, httplib::Response& response) {
     Serve(scheme, request, response);
   };
@@ -88,12 +137,15 @@ void FixtureServer::Serve(const std::string& scheme, const httplib::Request& req
                            request.method,  request.target,
                            request.headers, request.body};
   Handler handler;
+  std::chrono::milliseconds delay{0};
   {
     std::lock_guard lock(mutex_);
     const auto found = handlers_.find({recorded.host, request.path});
     if (found != handlers_.end()) handler = found->second;
     requests_.push_back(std::move(recorded));
+    delay = delay_;
   }
+  if (delay.count() > 0) std::this_thread::sleep_for(delay);
   if (!handler) {
     response.status = 404;
     response.set_content("not found", "text/plain");
@@ -113,6 +165,11 @@ void FixtureServer::Redirect(const std::string& host, const std::string& path, i
     response.status = status;
     response.set_header("Location", location);
   });
+}
+
+void FixtureServer::SetDelay(std::chrono::milliseconds delay) {
+  std::lock_guard lock(mutex_);
+  delay_ = delay;
 }
 
 std::vector<RecordedRequest> FixtureServer::Requests() const {
@@ -143,6 +200,16 @@ void SetEnvironment(const char* name, const std::string& value) {
 }
 void UnsetEnvironment(const char* name) { ::unsetenv(name); }
 #endif
+
+namespace {
+// Every test program that serves pages waits milliseconds, not seconds, between the
+// tries of a request (and the collectors it starts inherit it), unless the caller
+// chose a unit.
+[[maybe_unused]] const bool kShortRetryWaits = [] {
+  if (std::getenv("TESSALY_RETRY_UNIT_MS") == nullptr) SetEnvironment("TESSALY_RETRY_UNIT_MS", "5");
+  return true;
+}();
+}  // namespace
 
 ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
   if (const char* previous = std::getenv(name)) saved_ = previous;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,6 +47,9 @@ class FixtureServer {
   // Answers host and path with a redirect of this status to `location`.
   void Redirect(const std::string& host, const std::string& path, int status,
                 const std::string& location);
+  // Every answer, "not found" included, waits this long after its request has
+  // arrived, like a server far away; zero (the default) answers at once.
+  void SetDelay(std::chrono::milliseconds delay);
 
   std::vector<RecordedRequest> Requests() const;
   void ClearRequests();
@@ -61,6 +65,7 @@ class FixtureServer {
   mutable std::mutex mutex_;
   std::map<std::pair<std::string, std::string>, Handler> handlers_;
   std::vector<RecordedRequest> requests_;
+  std::chrono::milliseconds delay_{0};
 
   std::unique_ptr<httplib::Server> http_;
   std::unique_ptr<httplib::SSLServer> https_;

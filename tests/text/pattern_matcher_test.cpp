@@ -5,15 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "collect/page_patterns.h"
 #include "text/gbk.h"
 
 namespace tessaly {
 namespace {
 
-// The system's patterns.
-const Text kIdPattern = "\\d{12}[.]html";
-const Text kMainImagePattern = "https://cbu\\d+[.].*?[.].*?\\d+_\\d+([.]\\d+x4.*?)[.][a-zA-Z]{3}";
-const Text kDescriptionImagePattern = "(https://cbu.*?[.].*?[.].*?[.][a-zA-Z]{3})";
+// The decoding's charset declaration; the collection's patterns are in page_patterns.h.
 const Text kCharsetPattern = "<meta.+?charset=[^\\w]?([-\\w]+)";
 
 // Traditional characters whose GBK second byte is an ASCII letter or "_":
@@ -42,27 +40,27 @@ struct SearchCase {
 TEST(PatternMatcherTest, FindsTheMatchesEcmaScriptFinds) {
   const SearchCase cases[] = {
       {"product links, the second extension in capitals",
-       kIdPattern,
+       kProductIdPattern,
        "https://detail.1688.com/offer/612345678901.html?spm=a\r\n"
        "https://detail.1688.com/offer/598765432109.HTML\r\n",
        {"612345678901.html", "598765432109.HTML"}},
       {"13 digits match on their last twelve",
-       kIdPattern,
+       kProductIdPattern,
        "offer/1234567890123.html",
        {"234567890123.html"}},
       {"case-sensitive search keeps the capitals out",
-       kIdPattern,
+       kProductIdPattern,
        "612345678901.html 598765432109.HTML",
        {"612345678901.html"},
        true},
       {"lazy pattern ends each match at the first address's end",
-       kDescriptionImagePattern,
+       kDescriptionPicturePattern,
        "<img src=\"https://cbu01.alicdn.com/img/ibank/O1CN01a.jpg\"><img "
        "src=\"https://cbu01.alicdn.com/img/ibank/O1CN01b.png\">",
        {"https://cbu01.alicdn.com/img/ibank/O1CN01a.jpg",
         "https://cbu01.alicdn.com/img/ibank/O1CN01b.png"}},
       {"main image pattern",
-       kMainImagePattern,
+       kGalleryPicturePattern,
        "\"https://cbu01.alicdn.com/img/ibank/2019/1_2.400x400.jpg\",\"https://cbu01.alicdn.com/"
        "img/ibank/O1CN01x.jpg\"",
        {"https://cbu01.alicdn.com/img/ibank/2019/1_2.400x400.jpg"}},
@@ -70,7 +68,7 @@ TEST(PatternMatcherTest, FindsTheMatchesEcmaScriptFinds) {
       {"dot does not cross LF", "a.*b", "a\nb", {}},
       {"dot does not cross CR", "a.*b", "a\rb", {}},
       {"lazy pattern does not cross a line break",
-       kDescriptionImagePattern,
+       kDescriptionPicturePattern,
        "https://cbu01.alicdn\r\n.com.jpg",
        {}},
       {"dot takes a Chinese character whole", "a.b", "a中b"_gbk, {"a中b"_gbk}},
@@ -92,9 +90,9 @@ TEST(PatternMatcherTest, FindsTheMatchesEcmaScriptFinds) {
       {"empty matches advance one character", "x*", "中xx"_gbk, {"", "xx", ""}},
       {"lazy empty matches", "a*?", "aa", {"", "", ""}},
       {"\\u escape names a character", "\\u4e2d\\x41", "a中A"_gbk, {"中A"_gbk}},
-      {"nothing found", kIdPattern, "no links here", {}},
+      {"nothing found", kProductIdPattern, "no links here", {}},
       {"invalid GBK in the subject does not stop the search",
-       kIdPattern,
+       kProductIdPattern,
        "\xFF\x81 offer/612345678901.html \x80\xFF",
        {"612345678901.html"}},
       {"subject ending in a lone lead byte", "html", "612345678901.html\xB0", {"html"}},
@@ -188,7 +186,7 @@ TEST(PatternMatcherTest, AnswersAboutGroups) {
 TEST(PatternMatcherTest, RejectedPatternLeavesNoMatches) {
   for (const Text bad : {"(", "a)", "[a", "a{2,1}", "\\C"}) {
     PatternMatcher matcher;
-    ASSERT_TRUE(matcher.Search(kIdPattern, "612345678901.html"));
+    ASSERT_TRUE(matcher.Search(kProductIdPattern, "612345678901.html"));
     ASSERT_EQ(matcher.MatchCount(), 1);
     EXPECT_FALSE(matcher.Search(bad, "612345678901.html (a")) << bad;
     EXPECT_EQ(matcher.MatchCount(), 0) << bad;
@@ -265,7 +263,7 @@ TEST(PatternMatcherTest, PathologicalSubjectEndsTheSearchAsNotRun) {
   } cases[] = {
       {"nested quantifiers before a missing y", "(x+x+)+y", std::string(40, 'x') + "zy"},
       {"nested quantifiers before a missing end", "(a+)+$", std::string(40, 'a') + "b"},
-      {"main image pattern over a line that never completes", kMainImagePattern, gallery},
+      {"main image pattern over a line that never completes", kGalleryPicturePattern, gallery},
   };
   for (const auto& c : cases) {
     PatternMatcher matcher;
@@ -291,7 +289,7 @@ TEST(PatternMatcherTest, MatchesBeforeTheWorkBoundStay) {
        "xxy xxxy " + std::string(40, 'x') + "zy",
        {"xxy", "xxxy"}},
       {"main image pattern",
-       kMainImagePattern,
+       kGalleryPicturePattern,
        "https://cbu01.alicdn.com/img/ibank/2019/1_2.400x400.jpg\n" + gallery,
        {"https://cbu01.alicdn.com/img/ibank/2019/1_2.400x400.jpg"}},
   };
@@ -308,7 +306,7 @@ TEST(PatternMatcherTest, MatchesBeforeTheWorkBoundStay) {
 
 TEST(PatternMatcherTest, LazyPatternOverALongRunOfDotsFindsNothing) {
   PatternMatcher matcher;
-  matcher.Search(kDescriptionImagePattern, "https://cbu" + std::string(5000, '.') + "ab");
+  matcher.Search(kDescriptionPicturePattern, "https://cbu" + std::string(5000, '.') + "ab");
   EXPECT_EQ(matcher.MatchCount(), 0);
 }
 
@@ -320,7 +318,7 @@ TEST(PatternMatcherTest, FindsEveryLinkOfALargePage) {
             ".html\">商品</a>\n";
   page = Utf8ToGbk(page);
   PatternMatcher matcher;
-  ASSERT_TRUE(matcher.Search(kIdPattern, page));
+  ASSERT_TRUE(matcher.Search(kProductIdPattern, page));
   ASSERT_EQ(matcher.MatchCount(), links);
   EXPECT_EQ(matcher.MatchText(links), std::to_string(600000000000LL + links - 1) + ".html");
 }

@@ -1,5 +1,3 @@
-#include <cstdlib>
-
 #include <QApplication>
 
 #include "app/qt/app_icons.h"
@@ -11,15 +9,17 @@
 
 namespace {
 
-void ReleaseCookiePageAddress() { tessaly::SetCookiePageAddress({}); }
+// The exit routine: the one process-wide value the program releases, at the end of
+// main, while everything it needs is still alive.
+struct ReleaseCookiePageAddressAtExit {
+  ~ReleaseCookiePageAddressAtExit() { tessaly::SetCookiePageAddress({}); }
+};
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   tessaly::EnterRunDirectory();
-  // The program leaves through quick_exit (below), so the exit routine is registered
-  // for it: it then runs while the process-wide values are still alive.
-  std::at_quick_exit(ReleaseCookiePageAddress);
+  const ReleaseCookiePageAddressAtExit release;
 
   QApplication app(argc, argv);
   QApplication::setWindowIcon(tessaly::ProgramIcon());
@@ -35,9 +35,10 @@ int main(int argc, char* argv[]) {
   window.show();
   app.exec();
 
-  // Closing the window ends the program even while a run is still working. The run's
-  // worker must then find its window and every process-wide value alive until the
-  // process is gone, so leave without destroying anything: neither main's objects
-  // nor the statics are torn down, and the exit routine above still runs.
-  std::quick_exit(0);
+  // Closing the window ends the program even while a run is working: the run is
+  // stopped (its transfers end, its temporary files go) and waited for, and only
+  // then is anything torn down.
+  window.StopRun();
+  tessaly::InstallDesktop(nullptr);
+  return 0;
 }

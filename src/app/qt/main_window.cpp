@@ -5,6 +5,8 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -68,6 +70,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   if (event->isAccepted()) emit closed();
 }
 
+void MainWindow::StopRun() {
+  worker_.Stop([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); });
+}
+
 void MainWindow::PrepareRunDirectory() {
   const Text folder = ConcatText(GetRunDirectory(), kPathSeparator, Utf8ToGbk(ui::kStartupFolder));
   if (!PathExists(folder)) MakeDirectory(folder);
@@ -76,7 +82,7 @@ void MainWindow::PrepareRunDirectory() {
 void MainWindow::OnAction(ui::Action action) {
   switch (action) {
     case ui::Action::kStartRun:
-      StartButtonClick(operations_);
+      worker_.Start(operations_);
       break;
     case ui::Action::kClearLinks:
       link_box_->clear();

@@ -5,6 +5,7 @@
 #include "app/qt/qt_desktop.h"
 #include "app/qt/qt_window_operations.h"
 #include "app/window_table.h"
+#include "collect/run_worker.h"
 #include "collect/window_operations.h"
 
 class QCheckBox;
@@ -35,6 +36,10 @@ class MainWindow : public QMainWindow {
   QLabel& StatusLabel();                                 // 标签1
   QPushButton& StartButton() { return *start_button_; }  // 按钮1
 
+  // Stops a run still under way and waits for its worker, the application's events
+  // running meanwhile (the run reads and writes the controls through them).
+  void StopRun();
+
  signals:
   // The user closed the window: the program ends, whatever other windows are open.
   void closed();
@@ -50,6 +55,7 @@ class MainWindow : public QMainWindow {
 
   QtWindowOperations operations_{*this};
   QtDesktop desktop_;
+  RunWorker worker_;
   QPlainTextEdit* link_box_ = nullptr;
   QLineEdit* category_box_ = nullptr;
   QCheckBox* check_boxes_[4] = {};

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include "app/qt/ui_thread.h"
+#include "text/stop_signal.h"
 
 namespace tessaly {
 namespace {
@@ -56,6 +57,9 @@ void OpenAndWait(const std::function<void(bool modal, std::function<void()> clos
     return;
   }
 
+  // A run that is being stopped opens nothing more, and stops waiting for what it
+  // opened: the window then closes with the application.
+  if (RunStopSignal().Requested()) return;
   // The waiter keeps no copy of the state: when the user-interface thread drops the
   // call (its application gone), the broken promise wakes this thread too.
   QMetaObject::invokeMethod(
@@ -65,7 +69,9 @@ void OpenAndWait(const std::function<void(bool modal, std::function<void()> clos
         closing.reset();
       },
       Qt::QueuedConnection);
-  done.wait();
+  while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+    if (RunStopSignal().Requested()) return;
+  }
 }
 
 void OpenDialogAndWait(const std::function<std::unique_ptr<QDialog>()>& make) {

@@ -6,11 +6,14 @@
 #include "app/win32/table_window.h"
 #include "app/win32/window_text.h"
 #include "app/window_table.h"
+#include "text/stop_signal.h"
 #include "text/wide_text.h"
 
 namespace tessaly::win32 {
 
 int ShowMessageBox(const Text& message, int style, const Text& caption) {
+  // A run that is being stopped opens nothing more.
+  if (RunStopSignal().Requested()) return IDOK;
   static const std::wstring default_caption = Utf8ToWide(ui::kDefaultMessageCaption);
   const std::wstring title = caption.empty() ? default_caption : GbkToWide(caption);
   return MessageBoxW(nullptr, GbkToWide(message).c_str(), title.c_str(),

@@ -19,6 +19,32 @@ using ui::kLinkBox;
 using ui::kStartButton;
 using ui::kStatusLabel;
 
+// Asks every top-level window of the thread to close, as its close button would.
+void CloseWindowsOfThread(DWORD thread) {
+  EnumThreadWindows(
+      thread,
+      [](HWND window, LPARAM) -> BOOL {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        return TRUE;
+      },
+      0);
+}
+
+// The same for the windows of the process's other threads: the run's boxes and its
+// settings window, once the main window is gone.
+void CloseWindowsOfProcessBut(DWORD thread) {
+  EnumWindows(
+      [](HWND window, LPARAM except) -> BOOL {
+        DWORD process = 0;
+        const DWORD owner = GetWindowThreadProcessId(window, &process);
+        if (process == GetCurrentProcessId() && owner != static_cast<DWORD>(except)) {
+          PostMessageW(window, WM_CLOSE, 0, 0);
+        }
+        return TRUE;
+      },
+      static_cast<LPARAM>(thread));
+}
+
 void OpenAuthorWindow() {
   TableWindow window(ui::kAuthorWindow);
   if (window.Create()) window.RunModal();
@@ -60,7 +86,7 @@ void MainWindow::OnAction(ui::Action action) {
     case ui::Action::kStartRun:
       // The disabled button is the one guard against a second run; a click that was
       // already queued when the button went grey finds it disabled here.
-      if (IsWindowEnabled(ControlWindow(kStartButton))) StartButtonClick(*this);
+      if (IsWindowEnabled(ControlWindow(kStartButton))) worker_.Start(*this);
       break;
     case ui::Action::kClearLinks:
       SetWindowTextTo(ControlWindow(kLinkBox), std::wstring());
@@ -85,6 +111,19 @@ void MainWindow::OnAction(ui::Action action) {
   }
 }
 
-void MainWindow::OnDestroyed() { PostQuitMessage(0); }
+void MainWindow::OnDestroyed() {
+  CloseWindowsOfThread(GetCurrentThreadId());
+  PostQuitMessage(0);
+}
+
+void MainWindow::RunUntilClosed() { RunMessageLoop(Handle()); }
+
+void MainWindow::StopRun() {
+  const DWORD self = GetCurrentThreadId();
+  worker_.Stop([self] {
+    CloseWindowsOfProcessBut(self);
+    DispatchPending();
+  });
+}
 
 }  // namespace tessaly::win32

@@ -2,6 +2,7 @@
 
 #include "app/win32/desktop.h"
 #include "app/win32/table_window.h"
+#include "collect/run_worker.h"
 #include "collect/window_operations.h"
 
 namespace tessaly::win32 {
@@ -28,14 +29,24 @@ class MainWindow : public TableWindow, public WindowOperations {
   void OpenUrl(const Text& address) override { desktop_.OpenUrl(address); }
   void ShellOpen(const Text& path) override { desktop_.ShellOpen(path); }
 
+  // Runs the thread's messages until this window is gone, also when a box or a window
+  // that was open at that moment swallowed the quit message.
+  void RunUntilClosed();
+  // Stops a run still under way and waits for its worker: the worker's message boxes
+  // and settings window are closed, and this thread's messages run meanwhile (the run
+  // reads and writes the controls through them).
+  void StopRun();
+
  protected:
   void OnCreated() override;
   void OnAction(ui::Action action) override;
-  // Closing the window ends the message loop, and with it the program.
+  // Closing the window ends the message loop, and with it the program: every other
+  // window of the thread (a message box, the settings window) closes with it.
   void OnDestroyed() override;
 
  private:
   Win32Desktop desktop_;
+  RunWorker worker_;
 };
 
 }  // namespace tessaly::win32

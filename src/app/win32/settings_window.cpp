@@ -7,6 +7,7 @@
 #include "collect/cookie_file.h"
 #include "collect/cookie_page_address.h"
 #include "text/gbk.h"
+#include "text/stop_signal.h"
 #include "text/wide_text.h"
 
 namespace tessaly::win32 {
@@ -19,6 +20,8 @@ constexpr const ui::ControlDef& kEditor = ui::Control(ui::WindowId::kSettings, "
 SettingsWindow::SettingsWindow() : TableWindow(ui::kSettingsWindow) {}
 
 void SettingsWindow::OpenAndWait() {
+  // A run that is being stopped opens nothing more.
+  if (RunStopSignal().Requested()) return;
   SettingsWindow window;
   if (window.Create()) window.RunModal();
 }

@@ -458,10 +458,13 @@ void TableWindow::Command(int id, int code, HWND control) {
   }
 }
 
-int RunMessageLoop() {
-  MSG message;
+int RunMessageLoop(HWND until) {
+  MSG message{};
   BOOL got;
-  while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0) {
+  // A box's own loop that ran when the window went may have taken the quit message.
+  while (until == nullptr || IsWindow(until)) {
+    got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0) break;
     if (got == -1) return 1;
     Dispatch(message);
   }

@@ -77,8 +77,9 @@ class TableWindow {
   std::vector<HWND> blocked_;
 };
 
-// Runs the calling thread's messages until a quit message; gives its exit code.
-int RunMessageLoop();
+// Runs the calling thread's messages until a quit message, or until the window
+// `until` (when given) is gone; gives the quit message's exit code.
+int RunMessageLoop(HWND until = nullptr);
 // Dispatches the calling thread's pending messages and returns when none is left; a quit
 // message stays in the queue for the thread's loop.
 void DispatchPending();

@@ -1,0 +1,54 @@
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <windows.h>
+
+#include "cli/stop_signals.h"
+#include "text/stop_signal.h"
+
+namespace tessaly::cli {
+namespace {
+
+std::atomic<bool> requested{false};
+std::atomic<bool> finished{false};
+std::atomic<bool> underWay{false};
+
+// Runs on a thread the system starts for it. For the console window's close (and a
+// log-off or shutdown) the process ends as soon as this returns, so it waits for the
+// collector to finish, within the time the system grants.
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+  if (!underWay.load()) ExitProcess(130);
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      requested = true;
+      RunStopSignal().Request();
+      return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT: {
+      requested = true;
+      RunStopSignal().Request();
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+      while (!finished.load() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+void SetRunUnderWay(bool value) { underWay = value; }
+
+void StopRunOnSignals() { SetConsoleCtrlHandler(&OnConsoleEvent, TRUE); }
+
+bool StopWasRequested() { return requested.load(); }
+
+void ProgramFinished() { finished = true; }
+
+}  // namespace tessaly::cli

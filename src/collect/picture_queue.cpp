@@ -1,0 +1,75 @@
+#include "collect/picture_queue.h"
+
+#include "text/file_primitives.h"
+#include "text/stop_signal.h"
+
+namespace tessaly {
+namespace {
+
+using What = PictureFailure::What;
+using Outcome = PictureFailure::Outcome;
+
+bool IsSuccess(int httpStatus) { return httpStatus >= 200 && httpStatus <= 299; }
+
+bool HoldsPicture(const Text& path) { return FileLength(path) > 0; }
+
+// Whether the file at `path` is better than what has just arrived for `address`.
+bool WorthKeeping(const RunState& state, const Text& address, const Text& path) {
+  const auto written = state.PicturesWritten.find(path);
+  if (written == state.PicturesWritten.end()) return HoldsPicture(path);
+  // The same link pasted twice, or two products sharing a picture.
+  return written->second == address && HoldsPicture(path);
+}
+
+}  // namespace
+
+void QueuePicture(RunState& state, const Text& address, const Text& path) {
+  state.PendingPictures.push_back(
+      {state.Engine->SubmitPicture(address, path), address, path, state.ProductIndex});
+}
+
+void SettlePictures(RunState& state, int lastProduct) {
+  while (!state.PendingPictures.empty() && state.PendingPictures.front().product <= lastProduct) {
+    const PendingPicture pending = state.PendingPictures.front();
+    state.PendingPictures.pop_front();
+    PictureDownload download =
+        state.Engine->WaitForPicture(pending.ticket, [&state](const RetryEvent& retry) {
+          state.Window.RequestRetried(retry.address, retry.what, retry.nextTry, retry.tries);
+        });
+    // A stopped run writes nothing more: what is already in place stays whole.
+    if (download.stopped || RunStopSignal().Requested()) continue;
+    SettlePicture(state, pending.address, pending.path, std::move(download));
+  }
+}
+
+void SettlePicture(RunState& state, const Text& address, const Text& path,
+                   PictureDownload download) {
+  const bool success = IsSuccess(download.httpStatus);
+  PictureFailure failure{address, path, What::kCutOff, download.httpStatus, Outcome::kPartSaved};
+  bool partArrived = false;
+  if (download.bytes == 0 || !success) {
+    failure.what = download.httpStatus == 0 || success ? What::kNoAnswer : What::kHttpError;
+  } else if (download.complete) {
+    if (download.file && download.file->Commit()) {
+      state.PicturesWritten[path] = address;
+      if (download.retries > 0) state.Window.RequestRecovered(address);
+      state.Window.ImageSaved(path);
+    }
+    return;
+  } else {
+    partArrived = true;
+  }
+
+  if (WorthKeeping(state, address, path)) {
+    failure.outcome = Outcome::kKeptEarlier;
+  } else if (partArrived ? download.file && download.file->Commit()
+                         : WriteFileBytes(path, Bytes())) {
+    state.PicturesWritten[path] = Text();
+    failure.outcome = partArrived ? Outcome::kPartSaved : Outcome::kPlaceholder;
+  } else {
+    failure.outcome = Outcome::kNotWritten;
+  }
+  state.Window.PictureFailed(failure);
+}
+
+}  // namespace tessaly

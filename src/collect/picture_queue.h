@@ -1,0 +1,34 @@
+#pragma once
+
+#include <limits>
+
+#include "collect/run_state.h"
+#include "http/transfer_engine.h"
+#include "text/text.h"
+
+namespace tessaly {
+
+inline constexpr int kEveryProduct = std::numeric_limits<int>::max();
+
+// Asks the run's engine for the picture; it is settled later, in the order asked.
+void QueuePicture(RunState& state, const Text& address, const Text& path);
+
+// Waits for the queued pictures of the products numbered up to `lastProduct`, in
+// the order they were asked for, and settles each (SettlePicture). The order makes
+// the files the same as when the pictures come one after another, however many are
+// fetched at once: what a later picture of the same name finds is what the earlier
+// one left. Pictures of a stopped run are dropped, their temporary files with them.
+void SettlePictures(RunState& state, int lastProduct = kEveryProduct);
+
+// What becomes of a picture's file, and what the window is told. An error page is
+// never stored under a picture's name. A picture that does not arrive whole (no
+// answer, an HTTP error status, cut off mid-way) leaves the earlier picture where one
+// is worth keeping: a non-empty file from before the run, or the very same picture
+// this run already saved there. A file this run wrote for another product is
+// replaced, as the picture it holds belongs to that product: by a file of length 0
+// where nothing arrived, so the user sees which picture is missing, or by the part of
+// a picture cut off.
+void SettlePicture(RunState& state, const Text& address, const Text& path,
+                   PictureDownload download);
+
+}  // namespace tessaly

@@ -1,0 +1,297 @@
+#include "collect/run_settings.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "text/file_primitives.h"
+#include "text/gbk.h"
+#include "text/text_primitives.h"
+
+namespace tessaly {
+namespace {
+
+constexpr std::string_view kSettingsFileName = "tessaly.ini";
+constexpr std::string_view kSectionName = "collect";
+constexpr std::array<SettingKey, 3> kKeys = {SettingKey::kJobs, SettingKey::kRetries,
+                                             SettingKey::kWait};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+}
+
+// Saturates just above `highest`, so that any number of digits stays in range of
+// the arithmetic and still fails the range check.
+bool ParseWhole(std::string_view text, int lowest, int highest, int& out) {
+  if (!AllDigits(text)) return false;
+  long long value = 0;
+  for (const char c : text) value = std::min<long long>(value * 10 + (c - '0'), highest + 1LL);
+  if (value < lowest || value > highest) return false;
+  out = static_cast<int>(value);
+  return true;
+}
+
+// Worked out by hand rather than with strtod, which reads the decimal point of the
+// locale the Qt app installs.
+bool ParseSeconds(std::string_view text, double& out) {
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (!AllDigits(whole)) return false;
+  if (point != std::string_view::npos && !AllDigits(fraction)) return false;
+  int seconds = 0;
+  if (!ParseWhole(whole, 0, static_cast<int>(kMaxWaitSeconds), seconds)) return false;
+  // Digits beyond the eighteenth cannot change a double's value here.
+  std::uint64_t numerator = 0;
+  double denominator = 1;
+  for (std::size_t i = 0; i < fraction.size() && i < 18; ++i) {
+    numerator = numerator * 10 + static_cast<std::uint64_t>(fraction[i] - '0');
+    denominator *= 10;
+  }
+  const double value = seconds + static_cast<double>(numerator) / denominator;
+  if (value > kMaxWaitSeconds) return false;
+  out = value;
+  return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A blank followed by ";" or "#" starts a comment. Neither these bytes nor the
+// blanks occur inside a GBK character, so a byte scan is safe.
+std::string_view WithoutComment(std::string_view line) {
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    if ((line[i] == ';' || line[i] == '#') && IsBlank(line[i - 1])) return line.substr(0, i);
+  }
+  return line;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return CompareText(Text(a), Text(b), false) == 0;
+}
+
+// Editors save UTF-8, with or without a byte-order mark; Notepad on a Chinese
+// Windows may save GBK, which is what the core works in anyway.
+Text ContentText(std::string_view content) {
+  content = content.substr(0, content.find('\0'));
+  if (content.starts_with("\xEF\xBB\xBF")) return Utf8ToGbk(content.substr(3));
+  if (IsValidUtf8(content)) return Utf8ToGbk(content);
+  return Text(content);
+}
+
+// The name between "[" and the first "]" (or the line's end), scanning characters
+// so that a "]" that is the second byte of a GBK character does not end it.
+Text SectionName(std::string_view line) {
+  std::size_t end = 1;
+  while (end < line.size() && line[end] != ']') {
+    end += static_cast<unsigned char>(line[end]) >= 0x80 ? 2 : 1;
+  }
+  end = std::min(end, line.size());
+  return Text(TrimBlanks(WithoutComment(line.substr(1, end - 1))));
+}
+
+std::optional<SettingKey> KeyNamed(std::string_view name) {
+  for (const SettingKey key : kKeys) {
+    if (SameName(name, SettingKeyName(key))) return key;
+  }
+  return std::nullopt;
+}
+
+bool Apply(SettingKey key, std::string_view value, RunSettings& settings) {
+  switch (key) {
+    case SettingKey::kJobs:
+      return ParseJobs(value, settings.jobs);
+    case SettingKey::kRetries:
+      return ParseRetries(value, settings.retries);
+    case SettingKey::kWait:
+      return ParseWait(value, settings.waitMin, settings.waitMax);
+  }
+  return false;
+}
+
+Text ChineseExpectation(SettingKey key) {
+  switch (key) {
+    case SettingKey::kJobs:
+      return "应为 1 到 16 的整数"_gbk;
+    case SettingKey::kRetries:
+      return "应为 0 到 10 的整数"_gbk;
+    case SettingKey::kWait:
+      return "应为 0 到 600 的秒数，如 2、0.5 或范围 1-3"_gbk;
+  }
+  return {};
+}
+
+Text Where(const Text& path, int line) { return ConcatText(path, ":", ToText(line), ": "); }
+
+}  // namespace
+
+bool ParseJobs(std::string_view text, int& jobs) {
+  return ParseWhole(text, kMinJobs, kMaxJobs, jobs);
+}
+
+bool ParseRetries(std::string_view text, int& retries) {
+  return ParseWhole(text, 0, kMaxRetries, retries);
+}
+
+bool ParseWait(std::string_view text, double& waitMin, double& waitMax) {
+  const std::size_t dash = text.find('-');
+  double low = 0;
+  double high = 0;
+  if (dash == std::string_view::npos) {
+    if (!ParseSeconds(text, low)) return false;
+    high = low;
+  } else if (!ParseSeconds(text.substr(0, dash), low) ||
+             !ParseSeconds(text.substr(dash + 1), high) || low > high) {
+    return false;
+  }
+  waitMin = low;
+  waitMax = high;
+  return true;
+}
+
+const char* SettingExpectation(SettingKey key) {
+  switch (key) {
+    case SettingKey::kJobs:
+      return "a whole number from 1 to 16";
+    case SettingKey::kRetries:
+      return "a whole number from 0 to 10";
+    case SettingKey::kWait:
+      return "seconds from 0 to 600, such as 2, 0.5 or a range 1-3";
+  }
+  return "";
+}
+
+const char* SettingKeyName(SettingKey key) {
+  switch (key) {
+    case SettingKey::kJobs:
+      return "jobs";
+    case SettingKey::kRetries:
+      return "retries";
+    case SettingKey::kWait:
+      return "wait";
+  }
+  return "";
+}
+
+Text RunSettingsFilePath() {
+  return ConcatText(GetRunDirectory(), kPathSeparator, kSettingsFileName);
+}
+
+SettingsReading ParseRunSettings(std::string_view content, const Text& path) {
+  enum class Section { kNone, kCollect, kOther };
+  struct Assignment {
+    int line = 0;
+    Text value;
+  };
+  SettingsReading reading;
+  std::array<std::optional<Assignment>, kKeys.size()> assigned;
+  const Text text = ContentText(content);
+  Section section = Section::kNone;
+  int number = 0;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line = std::string_view(text).substr(start, end - start);
+    start = end + 1;
+    ++number;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    line = TrimBlanks(line);
+    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+
+    if (line.front() == '[') {
+      const Text name = SectionName(line);
+      section = SameName(name, kSectionName) ? Section::kCollect : Section::kOther;
+      if (section == Section::kOther) {
+        reading.unknown.push_back({UnknownSetting::Kind::kSection, number, name});
+      }
+      continue;
+    }
+    line = WithoutComment(line);
+    const std::size_t equals = line.find('=');
+    const std::string_view key = TrimBlanks(line.substr(0, equals));
+    const std::string_view value =
+        equals == std::string_view::npos ? std::string_view() : TrimBlanks(line.substr(equals + 1));
+    if (section == Section::kOther) continue;
+    if (section == Section::kNone) {
+      reading.unknown.push_back({UnknownSetting::Kind::kOutsideSection, number, Text(key)});
+      continue;
+    }
+    const std::optional<SettingKey> known = KeyNamed(key);
+    if (!known) {
+      reading.unknown.push_back({UnknownSetting::Kind::kKey, number, Text(key)});
+      continue;
+    }
+    assigned[static_cast<std::size_t>(*known)] = Assignment{number, Text(value)};
+  }
+
+  for (const SettingKey key : kKeys) {
+    const std::optional<Assignment>& assignment = assigned[static_cast<std::size_t>(key)];
+    if (assignment && !Apply(key, assignment->value, reading.settings)) {
+      reading.problems.push_back({path, assignment->line, key, assignment->value});
+    }
+  }
+  std::sort(reading.problems.begin(), reading.problems.end(),
+            [](const SettingsProblem& a, const SettingsProblem& b) { return a.line < b.line; });
+  return reading;
+}
+
+SettingsReading ReadRunSettings() {
+  const Text path = RunSettingsFilePath();
+  if (FileLength(path) < 0) return {};
+  const Bytes bytes = ReadFileBytes(path);
+  return ParseRunSettings(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+}
+
+Text DescribeUnknownSetting(const UnknownSetting& entry, const Text& path) {
+  using Kind = UnknownSetting::Kind;
+  switch (entry.kind) {
+    case Kind::kSection:
+      return ConcatText(Where(path, entry.line), "unknown section [", entry.name, "] (ignored)");
+    case Kind::kKey:
+      return ConcatText(Where(path, entry.line), "unknown key '", entry.name,
+                        "' in [collect] (ignored)");
+    case Kind::kOutsideSection:
+      return ConcatText(Where(path, entry.line), "key '", entry.name,
+                        "' outside the [collect] section (ignored)");
+  }
+  return {};
+}
+
+Text DescribeSettingsProblem(const SettingsProblem& problem) {
+  return ConcatText(Where(problem.path, problem.line), "cannot use ", SettingKeyName(problem.key),
+                    " = \"", problem.value, "\" (expected ", SettingExpectation(problem.key), ")");
+}
+
+Text SettingsProblemMessage(const SettingsProblem& problem) {
+  return ConcatText("设置文件 "_gbk, problem.path, " 第 "_gbk, ToText(problem.line), " 行 "_gbk,
+                    SettingKeyName(problem.key), " 的值“"_gbk, problem.value, "”无法使用（"_gbk,
+                    ChineseExpectation(problem.key), "），本次采集使用默认设置。"_gbk);
+}
+
+RunSettings ReadRunSettingsOrTell(WindowOperations& window) {
+  const SettingsReading reading = ReadRunSettings();
+  if (reading.problems.empty()) return reading.settings;
+  // A user who edited the file expects it to count; a silent fallback would hide
+  // the typo, while stopping the run would punish it.
+  window.ShowMessage(SettingsProblemMessage(reading.problems.front()), 0, "提示"_gbk);
+  return {};
+}
+
+double NextWaitSeconds(const RunSettings& settings, std::mt19937& random) {
+  if (!(settings.waitMax > settings.waitMin)) return settings.waitMin;
+  std::uniform_real_distribution<double> pick(settings.waitMin, settings.waitMax);
+  // The distribution may round onto its upper end; the interval is closed anyway.
+  return std::clamp(pick(random), settings.waitMin, settings.waitMax);
+}
+
+}  // namespace tessaly

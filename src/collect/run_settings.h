@@ -1,0 +1,100 @@
+#pragma once
+
+#include <random>
+#include <string_view>
+#include <vector>
+
+#include "collect/window_operations.h"
+#include "text/text.h"
+
+// How a run paces and repeats its requests: from `tessaly.ini` in the run directory,
+// and for the headless collector also from its command line, which wins.
+namespace tessaly {
+
+struct RunSettings {
+  int jobs = 6;        // pictures fetched at once, kMinJobs to kMaxJobs
+  int retries = 3;     // tries again after a transient failure, 0 to kMaxRetries
+  double waitMin = 0;  // seconds between the starts of two product page requests
+  double waitMax = 0;  // == waitMin for a fixed wait; a random time in [min, max] otherwise
+
+  bool operator==(const RunSettings&) const = default;
+};
+
+inline constexpr int kMinJobs = 1;
+inline constexpr int kMaxJobs = 16;
+inline constexpr int kMaxRetries = 10;
+inline constexpr double kMaxWaitSeconds = 600;
+
+// The value syntax shared by the file and the collector's options, ASCII only:
+// jobs and retries a whole number ("4"), a wait "SECONDS" or "MIN-MAX" with
+// optional decimals ("2", "0.5", "1.25-3"). No sign, blank, exponent or other
+// character is allowed inside. False, with the outputs untouched, for anything else
+// and for values out of range.
+bool ParseJobs(std::string_view text, int& jobs);
+bool ParseRetries(std::string_view text, int& retries);
+bool ParseWait(std::string_view text, double& waitMin, double& waitMax);
+
+// The three keys of the [collect] section, for naming them.
+enum class SettingKey { kJobs, kRetries, kWait };
+const char* SettingKeyName(SettingKey key);
+// What a value of the key must look like, in English: "a whole number from 1 to 16".
+const char* SettingExpectation(SettingKey key);
+
+// A line the run ignores. Only sections are named, not the keys inside an
+// unknown one: the section header says it all. A line without "=" counts as a key
+// named by the whole line, so that a typo is named rather than lost.
+struct UnknownSetting {
+  enum class Kind {
+    kSection,         // a section other than [collect]; `name` is its name
+    kKey,             // a key [collect] does not know; `name` is the key
+    kOutsideSection,  // a key before any section header; `name` is the key
+  };
+  Kind kind = Kind::kKey;
+  int line = 0;
+  Text name;  // as written, GBK
+};
+
+// A value that cannot be used: where it is, and what it says.
+struct SettingsProblem {
+  Text path;
+  int line = 0;
+  SettingKey key = SettingKey::kJobs;
+  Text value;  // as written, GBK, trimmed
+};
+
+struct SettingsReading {
+  // The file's usable values; a key whose value cannot be used keeps its default.
+  RunSettings settings;
+  std::vector<UnknownSetting> unknown;  // in file order
+  // Values that cannot be used, in file order, at most one a key: only the line that
+  // is in force for its key counts, since a later line for the same key replaces an
+  // earlier one whatever the earlier one said.
+  std::vector<SettingsProblem> problems;
+};
+
+// "tessaly.ini" in the run directory, beside the cookie file.
+Text RunSettingsFilePath();
+
+// Reads the content of a settings file (UTF-8 with or without a byte-order mark, or
+// GBK; CR LF or LF). `path` is only for naming problems.
+SettingsReading ParseRunSettings(std::string_view content, const Text& path);
+// Reads RunSettingsFilePath(); a missing file gives the defaults and nothing else.
+SettingsReading ReadRunSettings();
+
+// One line in English for the collector: "<path>:<line>: …" (GBK, like the path).
+Text DescribeUnknownSetting(const UnknownSetting& entry, const Text& path);
+Text DescribeSettingsProblem(const SettingsProblem& problem);
+// The app's message box text: the file, the line, the key, the value and what
+// would have been right, and that the run goes on with the defaults.
+Text SettingsProblemMessage(const SettingsProblem& problem);
+
+// The settings file for a run that has no command line (the app): the file's
+// values, or, when one cannot be used, the defaults after a "提示" message box
+// naming it. Unknown entries are ignored without a word.
+RunSettings ReadRunSettingsOrTell(WindowOperations& window);
+
+// One pacing interval in seconds: the fixed wait, or a uniform pick in
+// [waitMin, waitMax].
+double NextWaitSeconds(const RunSettings& settings, std::mt19937& random);
+
+}  // namespace tessaly

@@ -1,0 +1,161 @@
+#include "http/retry_policy.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+
+namespace tessaly {
+namespace {
+
+constexpr long kRetryAfterCapUnits = 60;
+
+bool IsTransientStatus(long status) {
+  switch (status) {
+    case 408:
+    case 425:
+    case 429:
+    case 500:
+    case 502:
+    case 503:
+    case 504:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsTransientCode(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The header's value in the final response's block, without blanks around it.
+std::string HeaderValue(const std::string& block, std::string_view name) {
+  std::size_t from = block.find("\r\n");
+  while (from != std::string::npos && from + 2 < block.size()) {
+    const std::size_t start = from + 2;
+    const std::size_t end = block.find("\r\n", start);
+    const std::string line =
+        block.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::size_t colon = line.find(':');
+    if (colon == name.size()) {
+      bool same = true;
+      for (std::size_t i = 0; i < colon && same; ++i) {
+        same = std::tolower(static_cast<unsigned char>(line[i])) ==
+               std::tolower(static_cast<unsigned char>(name[i]));
+      }
+      if (same) {
+        const std::size_t first = line.find_first_not_of(" \t", colon + 1);
+        if (first == std::string::npos) return {};
+        return line.substr(first, line.find_last_not_of(" \t") + 1 - first);
+      }
+    }
+    from = end;
+  }
+  return {};
+}
+
+// Seconds the server asked to wait; negative when it asked nothing usable.
+double RetryAfterSeconds(const std::string& value) {
+  if (value.empty()) return -1;
+  if (value.find_first_not_of("0123456789") == std::string::npos) {
+    return value.size() > 6 ? 1e6 : std::strtod(value.c_str(), nullptr);
+  }
+  const time_t when = curl_getdate(value.c_str(), nullptr);
+  if (when < 0) return -1;
+  return std::max(0.0, std::difftime(when, std::time(nullptr)));
+}
+
+}  // namespace
+
+TryOutcome DescribeTry(const ChainOutcome& chain, const TransferState& state) {
+  TryOutcome outcome;
+  outcome.chain = chain;
+  outcome.haveHeaders = state.finalHeaders;
+  outcome.httpStatus = state.finalHeaders ? ResponseStatus(state) : 0;
+  outcome.abort = state.abort;
+  if (state.finalHeaders) outcome.retryAfter = HeaderValue(state.headerBlock, "Retry-After");
+  return outcome;
+}
+
+bool IsTransient(const TryOutcome& outcome) {
+  switch (outcome.abort) {
+    case TransferState::Abort::kIdle:
+      return true;
+    case TransferState::Abort::kCap:
+    case TransferState::Abort::kStop:
+      return false;
+    case TransferState::Abort::kNone:
+      break;
+  }
+  switch (outcome.chain.end) {
+    case ChainEnd::kResponse:
+      return IsTransientStatus(outcome.httpStatus);
+    case ChainEnd::kTransferFailed:
+      return IsTransientCode(outcome.chain.code);
+    case ChainEnd::kTooManyRedirects:
+    case ChainEnd::kNotConfigured:
+      return false;
+  }
+  return false;
+}
+
+std::string DescribeFailure(const TryOutcome& outcome) {
+  if (outcome.abort == TransferState::Abort::kIdle) return "time-out";
+  if (outcome.chain.end == ChainEnd::kResponse) {
+    return "HTTP " + std::to_string(outcome.httpStatus);
+  }
+  if (outcome.chain.end == ChainEnd::kTooManyRedirects) return "too many redirects";
+  if (outcome.haveHeaders) return "cut off";
+  switch (outcome.chain.code) {
+    case CURLE_COULDNT_CONNECT:
+      return "connection failed";
+    case CURLE_OPERATION_TIMEDOUT:
+      return "time-out";
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+      return "connection reset";
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return "host name not found";
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return "certificate not trusted";
+    default:
+      return curl_easy_strerror(outcome.chain.code);
+  }
+}
+
+long RetryUnitMs() {
+  const char* seam = std::getenv("TESSALY_RETRY_UNIT_MS");
+  if (seam == nullptr || *seam == '\0') return 1000;
+  const long unit = std::strtol(seam, nullptr, 10);
+  return unit > 0 && unit <= 1000 ? unit : 1000;
+}
+
+std::chrono::milliseconds RetryWait(int nextTry, const std::string& retryAfter,
+                                    std::mt19937& random) {
+  const double unit = static_cast<double>(RetryUnitMs());
+  const double asked = RetryAfterSeconds(retryAfter);
+  if (asked >= 0) {
+    return std::chrono::milliseconds(
+        static_cast<long long>(std::min(asked, static_cast<double>(kRetryAfterCapUnits)) * unit));
+  }
+  const double base = unit * static_cast<double>(1LL << std::clamp(nextTry - 2, 0, 20));
+  std::uniform_real_distribution<double> jitter(0.0, 0.5);
+  return std::chrono::milliseconds(static_cast<long long>(base * (1.0 + jitter(random))));
+}
+
+}  // namespace tessaly

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <chrono>
+#include <random>
+#include <string>
+
+#include "http/curl_transfer.h"
+#include "http/redirect_chain.h"
+
+// Which failures of a request are worth another try, and how long to wait first.
+// A real network drops a connection now and then, and a busy server answers 503 or
+// 429 for a moment: a second try a second later usually brings the answer. What
+// would fail the same way again is final.
+namespace tessaly {
+
+struct TryOutcome {
+  ChainOutcome chain;
+  long httpStatus = 0;  // of the final response; 0 when none arrived
+  bool haveHeaders = false;
+  TransferState::Abort abort = TransferState::Abort::kNone;
+  std::string retryAfter;  // the final response's Retry-After value, if any
+};
+
+TryOutcome DescribeTry(const ChainOutcome& chain, const TransferState& state);
+
+// Tried again: a connection that fails or is reset, a time-out or a stall, a body
+// cut off part-way, and the statuses 408, 425, 429, 500, 502, 503 and 504. Final:
+// every other status, a complete answer, a certificate that does not verify, a
+// name that does not resolve, too many redirects, a body over the cap, a stop.
+bool IsTransient(const TryOutcome& outcome);
+
+// What happened, in a few words for a person: "connection failed", "HTTP 503", …
+std::string DescribeFailure(const TryOutcome& outcome);
+
+// The wait before try `nextTry` (2 for the first retry): 2^(nextTry-2) units plus up
+// to half as much again at random, or what the server's Retry-After asked for (in
+// seconds or as an HTTP date), up to 60 units. A unit is a second, unless the test
+// seam TESSALY_RETRY_UNIT_MS names fewer milliseconds.
+std::chrono::milliseconds RetryWait(int nextTry, const std::string& retryAfter,
+                                    std::mt19937& random);
+
+// The retry unit in milliseconds (1000 unless TESSALY_RETRY_UNIT_MS says otherwise).
+long RetryUnitMs();
+
+}  // namespace tessaly

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "http/curl_handles.h"
+#include "text/file_writer.h"
+#include "text/text.h"
+
+// The download engine of a collection run: one I/O thread that drives every
+// transfer of the run on libcurl's multi interface. Pictures are fetched up to
+// `jobs` at once, each body streamed into a temporary file beside its place, and
+// tried again after a transient failure; the run's page requests go through the
+// same thread one at a time (PerformTransfer), so a stop ends every transfer at
+// once. Nothing here decides what becomes of a file: the run does, in the order it
+// asked for the pictures.
+namespace tessaly {
+
+// One transfer of `easy`: on the installed engine's I/O thread while a run has one,
+// else here, with curl_easy_perform. Ends early when RunStopSignal() is requested.
+CURLcode PerformTransfer(CURL* easy);
+
+// What became of one picture.
+struct PictureDownload {
+  int httpStatus = 0;     // of the final response; 0 when none arrived
+  bool complete = false;  // the whole body arrived
+  long long bytes = 0;    // the final response's body, as it arrived
+  // The body of a 2xx answer in its temporary file, to be committed or dropped.
+  std::unique_ptr<FileWriter> file;
+  int retries = 0;       // tries after the first
+  bool stopped = false;  // ended by a stop: nothing of it is to be kept
+};
+
+// A try that failed transiently and is to be made again.
+struct RetryEvent {
+  Text address;
+  std::string what;  // "connection reset", "HTTP 503", …
+  int nextTry = 0;   // 2 for the first retry
+  int tries = 0;     // how many tries in all at most
+};
+
+class TransferEngine {
+ public:
+  // `jobs` pictures at once (at least 1); `retries` tries again after a transient
+  // failure. Installs itself for PerformTransfer until it is destroyed; at most one
+  // engine exists at a time.
+  TransferEngine(int jobs, int retries);
+  // Ends every transfer still under way and removes their temporary files.
+  ~TransferEngine();
+  TransferEngine(const TransferEngine&) = delete;
+  TransferEngine& operator=(const TransferEngine&) = delete;
+
+  using Ticket = std::uint64_t;
+  // Queues the download of `address` into a temporary file beside `path` (whose
+  // folder should exist by now). Returns at once.
+  Ticket SubmitPicture(const Text& address, const Text& path);
+  // Waits until the picture is done. Retries of any picture that happen meanwhile
+  // are told to `onRetry` on the calling thread, in the order they happened.
+  PictureDownload WaitForPicture(Ticket ticket,
+                                 const std::function<void(const RetryEvent&)>& onRetry);
+  // Performs one transfer of `easy` on the I/O thread and waits for it.
+  CURLcode Perform(CURL* easy);
+
+ private:
+  struct Picture;
+  struct Blocking;
+
+  void Loop();
+  void Wake();
+  void StartDue(std::chrono::steady_clock::time_point now);
+  bool StartPicture(Picture& picture);
+  void PictureTransferEnded(Picture& picture, CURLcode code);
+  void FinishPicture(Picture& picture, bool stopped);
+  void StopEverything();
+
+  const int jobs_;
+  const int retries_;
+  CURLM* multi_;
+  std::mt19937 random_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool shutdown_ = false;
+  Ticket nextTicket_ = 1;
+  std::deque<std::unique_ptr<Picture>> submitted_;  // not yet seen by the I/O thread
+  std::deque<Blocking*> blockingSubmitted_;
+  std::map<Ticket, PictureDownload> finished_;
+  std::vector<RetryEvent> retryEvents_;
+
+  // The I/O thread's own.
+  std::deque<std::unique_ptr<Picture>> waiting_;  // in the order asked, retries included
+  std::vector<std::unique_ptr<Picture>> active_;
+  std::vector<Blocking*> activeBlocking_;
+
+  std::thread thread_;
+};
+
+}  // namespace tessaly

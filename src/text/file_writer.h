@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "text/text.h"
+
+namespace tessaly {
+
+namespace detail {
+class TemporaryFile;
+// Defined beside each system's TemporaryFile: nothing else needs to see inside it.
+struct TemporaryFileDeleter {
+  void operator()(TemporaryFile* file) const;
+};
+using TemporaryFilePointer = std::unique_ptr<TemporaryFile, TemporaryFileDeleter>;
+}  // namespace detail
+
+// A file written whole from pieces that arrive one after another, such as a body
+// coming off the network: the bytes go to a temporary file beside `path`, which
+// Commit puts in the file's place in one step. Readers see the old file or the new
+// one, never a half-written one; a writer that is not committed (a failed write, a
+// failed download, a run stopped mid-way) removes its temporary file and leaves the
+// old file as it was. The temporary file is flushed to the disk before the swap
+// only where it replaces a file, since only there could a crash lose something.
+// Not thread-safe; it may be handed from one thread to another.
+class FileWriter {
+ public:
+  explicit FileWriter(const Text& path);
+  ~FileWriter();
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
+
+  // False when the temporary file could not be made (missing folder, a folder in
+  // the way, an empty path); every call after that fails too.
+  bool Opened() const;
+  bool Write(const std::uint8_t* data, std::size_t size);
+  long long Size() const { return size_; }
+  // Puts the file in place; false (and the old file untouched) when any write
+  // failed or the swap did.
+  bool Commit();
+  // Removes the temporary file now.
+  void Discard();
+
+ private:
+  Text path_;
+  detail::TemporaryFilePointer file_;
+  bool failed_ = false;
+  long long size_ = 0;
+};
+
+}  // namespace tessaly

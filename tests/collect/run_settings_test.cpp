@@ -1,0 +1,264 @@
+#include "collect/run_settings.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "marketplace_run_fixture.h"
+#include "support/temp_dir.h"
+#include "text/gbk.h"
+
+namespace tessaly {
+namespace {
+
+using testing::MarketplaceRunTest;
+using testing::TempDir;
+using Kind = UnknownSetting::Kind;
+
+TEST(RunSettingsValueTest, WholeNumbersAreTakenOnlyInTheirRange) {
+  struct Case {
+    const char* text;
+    bool jobs_ok;
+    bool retries_ok;
+    int value;
+  };
+  const Case cases[] = {
+      {"1", true, true, 1},     {"6", true, true, 6},
+      {"16", true, false, 16},  {"04", true, true, 4},
+      {"0", false, true, 0},    {"10", true, true, 10},
+      {"11", true, false, 11},  {"17", false, false, 0},
+      {"", false, false, 0},    {"-1", false, false, 0},
+      {"+4", false, false, 0},  {" 4", false, false, 0},
+      {"4 ", false, false, 0},  {"4.0", false, false, 0},
+      {"1e1", false, false, 0}, {"4x", false, false, 0},
+      {"abc", false, false, 0}, {"0x4", false, false, 0},
+      {"４", false, false, 0},  {"99999999999999999999", false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\"");
+    int jobs = -7;
+    int retries = -7;
+    EXPECT_EQ(ParseJobs(c.text, jobs), c.jobs_ok);
+    EXPECT_EQ(jobs, c.jobs_ok ? c.value : -7);
+    EXPECT_EQ(ParseRetries(c.text, retries), c.retries_ok);
+    EXPECT_EQ(retries, c.retries_ok ? c.value : -7);
+  }
+}
+
+TEST(RunSettingsValueTest, WaitIsSecondsOrARangeWithDecimals) {
+  struct Case {
+    const char* text;
+    double low;
+    double high;
+  };
+  const Case valid[] = {
+      {"0", 0, 0},           {"2", 2, 2},          {"600", 600, 600}, {"0.5", 0.5, 0.5},
+      {"1.25-3", 1.25, 3},   {"2-2", 2, 2},        {"0-600", 0, 600}, {"1.5-1.50", 1.5, 1.5},
+      {"600.000", 600, 600}, {"007.10", 7.1, 7.1},
+  };
+  for (const Case& c : valid) {
+    SCOPED_TRACE(c.text);
+    double low = -1;
+    double high = -1;
+    ASSERT_TRUE(ParseWait(c.text, low, high));
+    EXPECT_DOUBLE_EQ(low, c.low);
+    EXPECT_DOUBLE_EQ(high, c.high);
+  }
+  for (const char* text :
+       {"",      "-",    "-1",   "1-",    "-3",  "3-1",   "1.5-1.4", "601",   "600.5",
+        "0-601", "1e2",  "nan",  "inf",   "NaN", "1 - 3", " 1",      "1 ",    ".5",
+        "5.",    "1..2", "1--3", "1-2-3", "+1",  "1,5",   "0x10",    "1.2.3", "2s"}) {
+    SCOPED_TRACE(std::string("\"") + text + "\"");
+    double low = -1;
+    double high = -1;
+    EXPECT_FALSE(ParseWait(text, low, high));
+    EXPECT_EQ(low, -1);
+    EXPECT_EQ(high, -1);
+  }
+}
+
+const Text kPath = "/run/tessaly.ini";
+
+TEST(RunSettingsFileTest, ReadsTheCollectSectionWithCommentsCaseBomAndLineEndings) {
+  struct Case {
+    const char* what;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"UTF-8 with a byte-order mark, CR LF",
+       "\xEF\xBB\xBF; 采集设置\r\n[Collect]\r\nJOBS = 4 ; 四个\r\n  # retries=9\r\n"
+       "Retries=0\r\n\twait\t=\t1.5-3 # 慢一点\r\n"},
+      {"UTF-8, LF, no final line break",
+       "# 采集设置\n\n[ collect ] ; the only section\njobs=4\nretries = 0\nwait = 1.5-3"},
+      {"GBK comments", Utf8ToGbk("; 每次采集的设置\n[COLLECT]\njobs = 4 ; 同时下载四张图片\n"
+                                 "retries = 0 # 不重试\nwait = 1.5-3\n")},
+      {"a later line replaces an earlier one, bad or not",
+       "[collect]\njobs = 2\njobs = abc\njobs = 4\nretries = 0\nwait = 9\n[collect]\nwait=1.5-3\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SettingsReading reading = ParseRunSettings(c.content, kPath);
+
+    EXPECT_EQ(reading.settings, (RunSettings{4, 0, 1.5, 3}));
+    EXPECT_TRUE(reading.unknown.empty());
+    EXPECT_TRUE(reading.problems.empty());
+  }
+  EXPECT_FALSE(IsValidUtf8(cases[2].content));  // the GBK case is what it says
+}
+
+TEST(RunSettingsFileTest, UnknownKeysAndSectionsAreListedWithTheirLinesAndIgnored) {
+  const std::string content = Utf8ToGbk(
+      "jobs = 2\n"        // 1: before any section
+      "[collect]\n"       // 2
+      "speed = 9\n"       // 3
+      "retries = 5\n"     // 4
+      "[下载]\n"          // 5
+      "jobs = 1\n"        // 6: inside an unknown section, named by the section
+      "[collect]\n"       // 7
+      "颜色 = 红\n"       // 8
+      "no equals sign\n"  // 9
+      "[other\n");        // 10
+
+  const SettingsReading reading = ParseRunSettings(content, kPath);
+
+  EXPECT_EQ(reading.settings, (RunSettings{6, 5, 0, 0}));
+  EXPECT_TRUE(reading.problems.empty());
+  std::vector<std::string> unknown;
+  for (const UnknownSetting& entry : reading.unknown) {
+    unknown.push_back(GbkToUtf8(DescribeUnknownSetting(entry, kPath)));
+  }
+  EXPECT_EQ(unknown, (std::vector<std::string>{
+                         "/run/tessaly.ini:1: key 'jobs' outside the [collect] section (ignored)",
+                         "/run/tessaly.ini:3: unknown key 'speed' in [collect] (ignored)",
+                         "/run/tessaly.ini:5: unknown section [下载] (ignored)",
+                         "/run/tessaly.ini:8: unknown key '颜色' in [collect] (ignored)",
+                         "/run/tessaly.ini:9: unknown key 'no equals sign' in [collect] (ignored)",
+                         "/run/tessaly.ini:10: unknown section [other] (ignored)",
+                     }));
+  ASSERT_EQ(reading.unknown.size(), 6u);
+  EXPECT_EQ(reading.unknown[0].kind, Kind::kOutsideSection);
+  EXPECT_EQ(reading.unknown[1].kind, Kind::kKey);
+  EXPECT_EQ(reading.unknown[2].kind, Kind::kSection);
+}
+
+TEST(RunSettingsFileTest, ValuesThatCannotBeUsedAreNamedByLineAndKeyAndKeepTheirDefaults) {
+  const SettingsReading reading = ParseRunSettings(
+      "[collect]\r\nretries = 2\r\nwait = 3-1\r\njobs = 0\r\njobs = 4;four\r\n", kPath);
+
+  EXPECT_EQ(reading.settings, (RunSettings{6, 2, 0, 0}));
+  ASSERT_EQ(reading.problems.size(), 2u);
+  EXPECT_EQ(reading.problems[0].path, kPath);
+  EXPECT_EQ(reading.problems[0].line, 3);
+  EXPECT_EQ(reading.problems[0].key, SettingKey::kWait);
+  EXPECT_EQ(reading.problems[0].value, "3-1");
+  EXPECT_EQ(reading.problems[1].line, 5);  // the line in force, not the earlier "0"
+  EXPECT_EQ(reading.problems[1].key, SettingKey::kJobs);
+  EXPECT_EQ(reading.problems[1].value, "4;four");  // ";" starts a comment after a blank only
+
+  EXPECT_EQ(GbkToUtf8(DescribeSettingsProblem(reading.problems[0])),
+            "/run/tessaly.ini:3: cannot use wait = \"3-1\" (expected seconds from 0 to 600, "
+            "such as 2, 0.5 or a range 1-3)");
+  EXPECT_EQ(GbkToUtf8(SettingsProblemMessage(reading.problems[1])),
+            "设置文件 /run/tessaly.ini 第 5 行 jobs 的值“4;four”无法使用（应为 1 到 16 "
+            "的整数），本次采集使用默认设置。");
+}
+
+TEST(RunSettingsFileTest, AKeyWithoutAValueIsAValueThatCannotBeUsed) {
+  for (const char* line : {"retries", "retries =", "retries = ; none"}) {
+    SCOPED_TRACE(line);
+    const SettingsReading reading = ParseRunSettings(std::string("[collect]\n") + line, kPath);
+
+    ASSERT_EQ(reading.problems.size(), 1u);
+    EXPECT_EQ(reading.problems[0].line, 2);
+    EXPECT_EQ(reading.problems[0].key, SettingKey::kRetries);
+    EXPECT_EQ(reading.problems[0].value, "");
+  }
+}
+
+TEST(RunSettingsFileTest, TheRunDirectorysFileIsReadAndAMissingOneGivesTheDefaults) {
+  const TempDir run_directory(true);
+  EXPECT_EQ(GbkToUtf8(RunSettingsFilePath()), std::string(run_directory.Join("tessaly.ini")));
+
+  const SettingsReading missing = ReadRunSettings();
+  EXPECT_EQ(missing.settings, RunSettings{});
+  EXPECT_TRUE(missing.unknown.empty());
+  EXPECT_TRUE(missing.problems.empty());
+
+  testing::WriteNativeFile(run_directory.Join("tessaly.ini"), "[collect]\nwait = 0.5\nx = 1\n");
+  const SettingsReading present = ReadRunSettings();
+  EXPECT_EQ(present.settings, (RunSettings{6, 3, 0.5, 0.5}));
+  EXPECT_EQ(present.unknown.size(), 1u);
+}
+
+TEST(RunSettingsWaitTest, AFixedWaitIsExactAndARangeIsSpreadOverItsBounds) {
+  std::mt19937 random(20240601);
+  EXPECT_EQ(NextWaitSeconds(RunSettings{}, random), 0);
+  EXPECT_EQ(NextWaitSeconds(RunSettings{6, 3, 2.5, 2.5}, random), 2.5);
+
+  const RunSettings range{6, 3, 1.25, 3};
+  double lowest = 10;
+  double highest = 0;
+  for (int i = 0; i < 1000; ++i) {
+    const double wait = NextWaitSeconds(range, random);
+    ASSERT_GE(wait, 1.25);
+    ASSERT_LE(wait, 3);
+    lowest = std::min(lowest, wait);
+    highest = std::max(highest, wait);
+  }
+  EXPECT_LT(lowest, 1.35);
+  EXPECT_GT(highest, 2.9);
+}
+
+}  // namespace
+
+namespace testing {
+namespace {
+
+class AppSettingsRunTest : public MarketplaceRunTest {
+ protected:
+  AppSettingsRunTest() {
+    FixtureProduct cup;
+    cup.id = "610000000002";
+    cup.title = "陶瓷茶杯";
+    cup.price = "8.00";
+    marketplace_.AddProduct(cup);
+    PasteLinks({cup.id});
+  }
+
+  std::vector<std::string> Messages() const { return window_.EventsOf("message:"); }
+};
+
+TEST_F(AppSettingsRunTest, AValueThatCannotBeUsedIsShownOnceAndTheRunGoesOnWithTheDefaults) {
+  WriteNativeFile(run_directory_.Join("tessaly.ini"),
+                  "[collect]\njobs = 4\nwait = soon\nretries = 99\n");
+
+  EXPECT_EQ(Run(), RunEnd::kFinished);
+
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{
+                "message:提示|设置文件 " + std::string(run_directory_.Join("tessaly.ini")) +
+                " 第 3 行 wait 的值“soon”无法使用（应为 0 到 600 的秒数，如 2、0.5 "
+                "或范围 1-3），本次采集使用默认设置。"}));
+  // Shown after the start status and before the version gate asks anything.
+  const std::vector<std::string> events = window_.Events();
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[0], "status:程序启动......");
+  EXPECT_EQ(events[1], Messages()[0]);
+  EXPECT_EQ(window_.Statuses().back(), "下载完毕,点击查看！");
+  EXPECT_TRUE(NativeExists(run_directory_.Join("阿里巴巴/陶瓷茶杯/610000000002.txt")));
+}
+
+TEST_F(AppSettingsRunTest, UnknownEntriesAndGoodValuesShowNothing) {
+  WriteNativeFile(run_directory_.Join("tessaly.ini"),
+                  "colour = red\n[collect]\njobs = 4\nspeed = 9\n[other]\nx = 1\n");
+
+  EXPECT_EQ(Run(), RunEnd::kFinished);
+
+  EXPECT_TRUE(Messages().empty());
+}
+
+}  // namespace
+}  // namespace testing
+}  // namespace tessaly
