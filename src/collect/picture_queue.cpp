@@ -36,8 +36,10 @@ void SettlePictures(RunState& state, int lastProduct) {
         state.Engine->WaitForPicture(pending.ticket, [&state](const RetryEvent& retry) {
           state.Window.RequestRetried(retry.address, retry.what, retry.nextTry, retry.tries);
         });
-    // A stopped run writes nothing more: what is already in place stays whole.
-    if (download.stopped || RunStopSignal().Requested()) continue;
+    // A stopped run puts in place only what arrived whole: no placeholder, no part,
+    // and what is already there stays as it is.
+    const bool whole = download.complete && download.file && download.bytes > 0;
+    if (download.stopped || (RunStopSignal().Requested() && !whole)) continue;
     SettlePicture(state, pending.address, pending.path, std::move(download));
   }
 }

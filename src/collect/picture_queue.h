@@ -17,7 +17,8 @@ void QueuePicture(RunState& state, const Text& address, const Text& path);
 // the order they were asked for, and settles each (SettlePicture). The order makes
 // the files the same as when the pictures come one after another, however many are
 // fetched at once: what a later picture of the same name finds is what the earlier
-// one left. Pictures of a stopped run are dropped, their temporary files with them.
+// one left. When the run is stopped, only pictures that arrived whole are still put
+// in place; the others are dropped with their temporary files.
 void SettlePictures(RunState& state, int lastProduct = kEveryProduct);
 
 // What becomes of a picture's file, and what the window is told. An error page is

@@ -1,5 +1,6 @@
 #include "collect/run_worker.h"
 
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 
@@ -13,29 +14,40 @@ RunWorker::~RunWorker() { Stop(); }
 void RunWorker::Start(WindowOperations& window) {
   // Disabled before the thread exists, so the run cannot enable it first.
   window.SetStartEnabled(false);
-  // The button guards against two runs; a thread that has ended is only reaped here.
-  if (thread_.joinable()) thread_.join();
-  RunStopSignal().Reset();
-  running_ = true;
+  Reap();
+  if (!Running()) RunStopSignal().Reset();
+  auto ended = std::make_shared<std::atomic<bool>>(false);
   try {
-    thread_ = std::thread([this, &window] {
-      CollectionRun(window);
-      running_ = false;
-    });
+    runs_.push_back({std::thread([&window, ended] {
+                       CollectionRun(window);
+                       *ended = true;
+                     }),
+                     ended});
   } catch (const std::system_error&) {
-    running_ = false;
     window.SetStartEnabled(true);
   }
 }
 
+bool RunWorker::Running() const {
+  return std::any_of(runs_.begin(), runs_.end(), [](const Run& run) { return !*run.ended; });
+}
+
+void RunWorker::Reap() {
+  std::erase_if(runs_, [](Run& run) {
+    if (!*run.ended) return false;
+    run.thread.join();
+    return true;
+  });
+}
+
 void RunWorker::Stop(const std::function<void()>& pump) {
-  if (!thread_.joinable()) return;
+  if (runs_.empty()) return;
   RunStopSignal().Request();
-  while (running_.load()) {
+  while (Running()) {
     if (pump) pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  thread_.join();
+  Reap();
 }
 
 }  // namespace tessaly

@@ -2,20 +2,24 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "collect/window_operations.h"
 
 namespace tessaly {
 
-// The worker thread of the collection run, owned by the front end that starts it,
-// so that closing the main window can stop the run and wait for it: transfers end,
-// temporary files go, files already written stay whole, and nothing of the run
-// outlives its window.
+// The worker threads of the collection runs, owned by the front end that starts
+// them, so that closing the main window can stop every run and wait for it:
+// transfers end, temporary files go, files already written stay whole, and nothing
+// of a run outlives its window. A run that met the wall gives the start button back
+// before its settings window closes, so a second run may start while the first
+// still waits for that window.
 class RunWorker {
  public:
   RunWorker() = default;
-  // Stops a run still under way and waits for it.
+  // Stops the runs still under way and waits for them.
   ~RunWorker();
   RunWorker(const RunWorker&) = delete;
   RunWorker& operator=(const RunWorker&) = delete;
@@ -23,14 +27,20 @@ class RunWorker {
   // The start button's handler: disables the button, then runs CollectionRun with
   // `window` (which must outlive the run) on a new thread, and returns at once.
   void Start(WindowOperations& window);
-  bool Running() const { return running_.load(); }
-  // Asks the run to stop and waits until its thread has ended. `pump` runs over and
-  // over meanwhile: the caller's own events, which a run may be waiting for.
+  bool Running() const;
+  // Asks the runs to stop and waits until their threads have ended. `pump` runs over
+  // and over meanwhile: the caller's own events, which a run may be waiting for.
   void Stop(const std::function<void()>& pump = {});
 
  private:
-  std::thread thread_;
-  std::atomic<bool> running_{false};
+  struct Run {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> ended;
+  };
+  // Joins the threads whose runs have ended.
+  void Reap();
+
+  std::vector<Run> runs_;
 };
 
 }  // namespace tessaly

@@ -20,7 +20,9 @@ using Clock = std::chrono::steady_clock;
 // The longest the I/O thread sleeps: how soon it sees a stop requested.
 constexpr auto kLongestPoll = std::chrono::milliseconds(50);
 
-std::atomic<TransferEngine*> installed{nullptr};
+// Each run's requests go through the engine of its own thread: a run that waits for
+// its settings window after the wall still has one while a second run starts.
+thread_local TransferEngine* installed = nullptr;
 
 bool IsSuccess(long status) { return status >= 200 && status <= 299; }
 
@@ -63,7 +65,7 @@ struct TransferEngine::Picture : TransferSlot {
 };
 
 CURLcode PerformTransfer(CURL* easy) {
-  if (TransferEngine* engine = installed.load()) return engine->Perform(easy);
+  if (TransferEngine* engine = installed) return engine->Perform(easy);
   return curl_easy_perform(easy);
 }
 
@@ -71,8 +73,9 @@ TransferEngine::TransferEngine(int jobs, int retries)
     : jobs_(std::max(1, jobs)),
       retries_(std::max(0, retries)),
       multi_(NewMulti()),
-      random_(std::random_device{}()) {
-  installed.store(this);
+      random_(std::random_device{}()),
+      previous_(installed) {
+  installed = this;
   thread_ = std::thread([this] { Loop(); });
 }
 
@@ -83,7 +86,7 @@ TransferEngine::~TransferEngine() {
   }
   Wake();
   thread_.join();
-  installed.store(nullptr);
+  installed = previous_;
   if (multi_ != nullptr) curl_multi_cleanup(multi_);
 }
 

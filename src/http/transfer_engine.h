@@ -25,8 +25,8 @@
 // asked for the pictures.
 namespace tessaly {
 
-// One transfer of `easy`: on the installed engine's I/O thread while a run has one,
-// else here, with curl_easy_perform. Ends early when RunStopSignal() is requested.
+// One transfer of `easy`: on the I/O thread of the calling thread's engine while its
+// run has one, else here, with curl_easy_perform. Ends early when RunStopSignal() is requested.
 CURLcode PerformTransfer(CURL* easy);
 
 // What became of one picture.
@@ -51,8 +51,8 @@ struct RetryEvent {
 class TransferEngine {
  public:
   // `jobs` pictures at once (at least 1); `retries` tries again after a transient
-  // failure. Installs itself for PerformTransfer until it is destroyed; at most one
-  // engine exists at a time.
+  // failure. Installs itself for PerformTransfer on the constructing thread until it
+  // is destroyed, which happens on that thread.
   TransferEngine(int jobs, int retries);
   // Ends every transfer still under way and removes their temporary files.
   ~TransferEngine();
@@ -86,6 +86,7 @@ class TransferEngine {
   const int retries_;
   CURLM* multi_;
   std::mt19937 random_;
+  TransferEngine* const previous_;  // the thread's engine before this one
 
   std::mutex mutex_;
   std::condition_variable changed_;

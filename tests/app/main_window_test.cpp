@@ -1,5 +1,9 @@
 #include "app/qt/main_window.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -16,9 +20,11 @@
 #include "app/qt/author_window.h"
 #include "app/qt/qt_text.h"
 #include "collect/addresses.h"
+#include "support/fixture_marketplace.h"
 #include "support/temp_dir.h"
 #include "text/file_primitives.h"
 #include "text/gbk.h"
+#include "text/stop_signal.h"
 #include "text/text_primitives.h"
 
 namespace tessaly::testing {
@@ -105,6 +111,48 @@ TEST_F(MainWindowTest, ClosingTheWindowEndsTheProgram) {
   QObject::connect(&window, &MainWindow::closed, [&] { closed = true; });
   window.close();
   EXPECT_TRUE(closed);
+}
+
+// Closed while a picture stalls: the run stops at once, and its temporary files go.
+TEST_F(MainWindowTest, ClosingDuringARunStopsItAndLeavesNoTemporaryFile) {
+  FixtureMarketplace marketplace;
+  MarketplaceSeams seams(marketplace);
+  FixtureProduct product;
+  product.id = "130000000001";
+  product.title = "停住";
+  product.gallery_images = {FixtureMarketplace::GalleryImage(product.id, 1),
+                            FixtureMarketplace::GalleryImage(product.id, 2)};
+  marketplace.AddProduct(product);
+  const std::string picture = product.gallery_images[1];
+  std::atomic<bool> asked{false};
+  marketplace.Server().Handle(
+      "cbu01.alicdn.com", picture.substr(picture.find(".com") + 4),
+      [&asked](const auto&, auto& response) {
+        asked = true;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        response.set_chunked_content_provider(
+            "image/jpeg", [until](std::size_t offset, httplib::DataSink& sink) {
+              if (offset == 0) return sink.write("\xFF\xD8part", 6);
+              std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              return std::chrono::steady_clock::now() < until;
+            });
+      });
+  MainWindow window;
+  window.show();
+  window.LinkBox().setPlainText(
+      QString::fromStdString("https://detail.1688.com/offer/" + product.id + ".html"));
+  window.StartButton().click();
+  ASSERT_TRUE(WaitUntil([&asked] { return asked.load(); }));
+
+  window.close();
+  const auto closed = std::chrono::steady_clock::now();
+  window.StopRun();
+
+  EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(1));
+  const std::string tree = DescribeTree(run_directory_.path());
+  EXPECT_EQ(tree.find(".tessaly-"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("停住/"), std::string::npos) << tree;
+  RunStopSignal().Reset();
 }
 
 TEST_F(MainWindowTest, FontsAndLinkBoxLook) {

@@ -1,6 +1,11 @@
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <mutex>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -598,6 +603,160 @@ TEST_F(CollectCliTest, HelpNamesTheSettingOptionsTheirDefaultsAndTheSettingsFile
         "(default: 0)", "HTTP 408, 425, 429, 500, 502,", "DIR/tessaly.ini", "[collect]"}) {
     EXPECT_TRUE(Contains(result.out, part)) << part;
   }
+}
+
+// Every file below `root` with its bytes, for comparing two trees byte for byte.
+std::string TreeWithBytes(const std::string& root) {
+  std::string all = DescribeTree(root);
+  std::error_code ignored;
+  for (auto it = std::filesystem::recursive_directory_iterator(NativePath(root), ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+    if (!it->is_regular_file(ignored)) continue;
+    all += Utf8Path(it->path()).substr(root.size()) + "\n" + ReadNativeFile(Utf8Path(it->path()));
+  }
+  return all;
+}
+
+// Forty products of a marketplace where one answer in five fails once or twice (a
+// reset, a cut-off body, 503, 429 with Retry-After), always the same ones.
+class ChaosCliTest : public CollectCliTest {
+ protected:
+  ChaosCliTest() {
+    for (int i = 0; i < 40; ++i) {
+      FixtureProduct product = i % 2 == 0 ? Shirt() : Cup();
+      product.id = "62000000" + std::to_string(1000 + i);
+      product.title = "宝贝" + std::to_string(i % 7);  // some products share a folder
+      product.gallery_images = {FixtureMarketplace::GalleryImage(product.id, 1),
+                                FixtureMarketplace::GalleryImage(product.id, 2)};
+      if (i % 2 == 0) {
+        product.description_images = {FixtureMarketplace::DescriptionImage(product.id, 1)};
+        product.skus = {{"红色", FixtureMarketplace::SkuImage(product.id, 1)}};
+      }
+      marketplace_.AddProduct(product);
+      links_ += Link(product) + "\n";
+    }
+  }
+
+  std::string links_;
+};
+
+TEST_F(ChaosCliTest, RetriesBringEveryFileAndTheTreeDoesNotDependOnJobs) {
+  // The same catalogue without failures, one picture at a time.
+  TempDir calm;
+  const CollectorResult reference =
+      RunCollector({{"--dir", calm.path(), "--jobs", "1", "-"}, links_});
+  ASSERT_EQ(reference.exit_code, 0) << reference.err;
+
+  marketplace_.SetTransientFailures(20, 7);
+  const CollectorResult result = Collect(links_);
+
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_FALSE(marketplace_.InjectedFailures().empty());
+  EXPECT_TRUE(Contains(result.err, "recovered by trying again")) << result.err;
+  EXPECT_FALSE(Contains(result.err, "failed:")) << result.err;
+  EXPECT_EQ(TreeWithBytes(run_directory_.path()), TreeWithBytes(calm.path()));
+  EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(40), {kFinished}}));
+}
+
+TEST_F(ChaosCliTest, WithoutRetriesEveryFailureIsReportedAndNothingElse) {
+  marketplace_.SetTransientFailures(20, 7);
+
+  const CollectorResult result = Collect(links_, {"--retries", "0"});
+
+  EXPECT_EQ(result.exit_code, 4);
+  std::vector<std::string> reported;
+  std::istringstream lines(result.err);
+  for (std::string line; std::getline(lines, line);) {
+    for (const std::string prefix : {"picture failed: ", "page failed: "}) {
+      if (line.rfind(prefix, 0) == 0) {
+        const std::size_t end = line.find(": ", prefix.size());
+        reported.push_back(line.substr(prefix.size(), end - prefix.size()));
+      }
+    }
+  }
+  std::sort(reported.begin(), reported.end());
+  std::vector<std::string> injected;
+  for (const InjectedFailure& failure : marketplace_.InjectedFailures()) {
+    // libcurl itself sends a request again once when a connection it kept dies
+    // before any answer, so a reset may never reach the collector.
+    const bool reported_one = std::binary_search(reported.begin(), reported.end(), failure.address);
+    if (failure.kind != FailureKind::kReset || reported_one) injected.push_back(failure.address);
+  }
+  std::sort(injected.begin(), injected.end());
+  EXPECT_FALSE(injected.empty());
+  EXPECT_EQ(reported, injected) << result.err;
+  EXPECT_FALSE(Contains(result.err, "retry:")) << result.err;
+}
+
+TEST_F(CollectCliTest, WaitKeepsProductPagesApart) {
+  FixtureProduct third = Cup();
+  third.id = "610000000007";
+  marketplace_.AddProduct(third);
+  std::mutex lock;
+  std::vector<std::chrono::steady_clock::time_point> starts;
+  for (const FixtureProduct& product : {Shirt(), Cup(), third}) {
+    const std::string page = FixtureMarketplace::RenderPage(product);
+    marketplace_.Server().Handle(hosts::kProductHost,
+                                 FixtureMarketplace::ProductPagePath(product.id),
+                                 [&, page](const auto&, auto& response) {
+                                   {
+                                     std::lock_guard guard(lock);
+                                     starts.push_back(std::chrono::steady_clock::now());
+                                   }
+                                   response.set_content(page, "text/html; charset=gbk");
+                                 });
+  }
+
+  const CollectorResult result = Collect(Link(Shirt()) + "\n" + Link(Cup()) + "\n" + Link(third),
+                                         {"--wait", "0.3", "--no-main", "--no-sku", "--no-desc"});
+
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  ASSERT_EQ(starts.size(), 3u);
+  // Seen from the server: the first request's connection and handshake may take
+  // up to a tenth of a second of the wait's.
+  for (std::size_t i = 1; i < starts.size(); ++i) {
+    EXPECT_GE(starts[i] - starts[i - 1], std::chrono::milliseconds(200));
+  }
+  EXPECT_GE(starts[2] - starts[0], std::chrono::milliseconds(500));
+}
+
+TEST_F(CollectCliTest, ASignalStopsTheRunWithItsSummaryAndNoTemporaryFile) {
+  if (WindowsCollector()) {
+    // Wine ends a program on a POSIX signal itself, and Ctrl-C reaches a Windows
+    // program only through a console, which this test's pipes are not.
+    GTEST_SKIP() << "no console to send Ctrl-C through under Wine";
+  }
+  FixtureProduct stalled = Shirt();
+  const std::string picture = stalled.gallery_images[1];
+  std::atomic<bool> asked{false};
+  marketplace_.Server().Handle(
+      "cbu01.alicdn.com", picture.substr(picture.find(".com") + 4),
+      [&asked](const auto&, auto& response) {
+        asked = true;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        response.set_chunked_content_provider(
+            "image/jpeg", [until](std::size_t offset, httplib::DataSink& sink) {
+              if (offset == 0) return sink.write("\xFF\xD8part", 6);
+              std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              return std::chrono::steady_clock::now() < until;  // a picture that stalls
+            });
+      });
+  const std::string file = files_.Join("links.txt");
+  WriteNativeFile(file, Link(Shirt()) + "\n" + Link(Cup()));
+
+  CollectorCall call{{"--dir", run_directory_.path(), file}};
+  call.stop_when = [&asked] { return asked.load(); };
+  const auto started = std::chrono::steady_clock::now();
+  const CollectorResult result = RunCollector(call);
+
+  EXPECT_EQ(result.exit_code, 130) << result.err;
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_TRUE(Contains(result.err, "stopped before the run's end")) << result.err;
+  // The summary of what was saved; the stalled picture leaves nothing.
+  EXPECT_TRUE(Contains(result.err, " saved, ")) << result.err;
+  EXPECT_FALSE(Contains(DescribeTree(run_directory_.path()), ".tessaly-"))
+      << DescribeTree(run_directory_.path());
+  EXPECT_FALSE(Contains(DescribeTree(run_directory_.path()), ".part"));
 }
 
 }  // namespace

@@ -121,9 +121,14 @@ CollectorResult RunCollector(const CollectorCall& call) {
 
   const auto deadline = std::chrono::steady_clock::now() + kTimeOut;
   int status = 0;
+  bool signalled = false;
   for (;;) {
     const pid_t done = ::waitpid(child, &status, WNOHANG);
     if (done == child) break;
+    if (!signalled && call.stop_when && call.stop_when()) {
+      ::kill(child, call.stop_signal);
+      signalled = true;
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(child, SIGKILL);
       ::waitpid(child, &status, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ struct CollectorCall {
   std::string input{};              // standard input
   std::string working_directory{};  // empty: the test's own
   bool terminal = false;            // standard output on a pseudo-terminal
+  // Polled while the collector runs; once it holds, the collector gets `stop_signal`.
+  std::function<bool()> stop_when{};
+  int stop_signal = 15;  // SIGTERM
 };
 
 struct CollectorResult {

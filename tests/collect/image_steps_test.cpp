@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -40,10 +41,12 @@ TEST_F(ImageStepsTest, MainPicturesAreFetchedWithoutTheirSizeSuffix) {
 
   RunProduct();
 
-  EXPECT_EQ(marketplace_.PathsRequested("cbu01.alicdn.com"),
-            (std::vector<std::string>{"/img/ibank/2019/555555555555_1.jpg",
-                                      "/img/ibank/2019/555555555555_2.jpg",
-                                      "/img/ibank/2019/555555555555_3.jpg"}));
+  // Fetched several at once, in whatever order they start.
+  std::vector<std::string> requested = marketplace_.PathsRequested("cbu01.alicdn.com");
+  std::sort(requested.begin(), requested.end());
+  EXPECT_EQ(requested, (std::vector<std::string>{"/img/ibank/2019/555555555555_1.jpg",
+                                                 "/img/ibank/2019/555555555555_2.jpg",
+                                                 "/img/ibank/2019/555555555555_3.jpg"}));
   for (int i = 1; i <= 3; ++i) {
     EXPECT_EQ(Read("阿里巴巴/图片/主图/" + std::to_string(i) + ".jpg"),
               FixtureMarketplace::ImageBytes(product_.gallery_images[i - 1]));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,16 @@ class MarketplaceRunTest : public ::testing::Test {
     for (const std::string& id : ids) window_.links += PageAddress(id) + "\n";
   }
 
-  RunEnd Run() { return CollectionRun(window_); }
+  // As the app runs it (the settings file or the defaults), unless TESSALY_TEST_JOBS
+  // names how many pictures are fetched at once: ctest runs these tests once more
+  // with one at a time, and every tree they assert must come out the same.
+  RunEnd Run() {
+    const char* jobs = std::getenv("TESSALY_TEST_JOBS");
+    if (jobs == nullptr || *jobs == '\0') return CollectionRun(window_);
+    RunSettings settings;
+    settings.jobs = std::atoi(jobs);
+    return CollectionRun(window_, settings);
+  }
 
   std::string Tree() const { return DescribeTree(run_directory_.path()); }
   std::string Read(const std::string& relative) const {

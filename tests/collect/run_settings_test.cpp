@@ -1,5 +1,6 @@
 #include "collect/run_settings.h"
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -8,7 +9,9 @@
 
 #include "marketplace_run_fixture.h"
 #include "support/temp_dir.h"
+#include "text/file_primitives.h"
 #include "text/gbk.h"
+#include "text/text_primitives.h"
 
 namespace tessaly {
 namespace {
@@ -179,7 +182,10 @@ TEST(RunSettingsFileTest, AKeyWithoutAValueIsAValueThatCannotBeUsed) {
 
 TEST(RunSettingsFileTest, TheRunDirectorysFileIsReadAndAMissingOneGivesTheDefaults) {
   const TempDir run_directory(true);
-  EXPECT_EQ(GbkToUtf8(RunSettingsFilePath()), std::string(run_directory.Join("tessaly.ini")));
+  EXPECT_EQ(GbkToUtf8(RunSettingsFilePath()),
+            GbkToUtf8(ConcatText(GetRunDirectory(), kPathSeparator, "tessaly.ini")));
+  EXPECT_EQ(std::filesystem::path(NativePath(GbkToUtf8(RunSettingsFilePath()))),
+            std::filesystem::path(run_directory.Join("tessaly.ini")));
 
   const SettingsReading missing = ReadRunSettings();
   EXPECT_EQ(missing.settings, RunSettings{});
@@ -218,6 +224,9 @@ namespace {
 
 class AppSettingsRunTest : public MarketplaceRunTest {
  protected:
+  // The app's way: the run reads the file itself, whatever the test run asks.
+  const ScopedEnv app_way_{"TESSALY_TEST_JOBS", std::nullopt};
+
   AppSettingsRunTest() {
     FixtureProduct cup;
     cup.id = "610000000002";
@@ -236,11 +245,11 @@ TEST_F(AppSettingsRunTest, AValueThatCannotBeUsedIsShownOnceAndTheRunGoesOnWithT
 
   EXPECT_EQ(Run(), RunEnd::kFinished);
 
-  EXPECT_EQ(Messages(),
-            (std::vector<std::string>{
-                "message:提示|设置文件 " + std::string(run_directory_.Join("tessaly.ini")) +
-                " 第 3 行 wait 的值“soon”无法使用（应为 0 到 600 的秒数，如 2、0.5 "
-                "或范围 1-3），本次采集使用默认设置。"}));
+  EXPECT_EQ(
+      Messages(),
+      (std::vector<std::string>{"message:提示|设置文件 " + GbkToUtf8(RunSettingsFilePath()) +
+                                " 第 3 行 wait 的值“soon”无法使用（应为 0 到 600 的秒数，如 2、0.5 "
+                                "或范围 1-3），本次采集使用默认设置。"}));
   // Shown after the start status and before the version gate asks anything.
   const std::vector<std::string> events = window_.Events();
   ASSERT_GE(events.size(), 2u);

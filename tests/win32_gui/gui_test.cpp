@@ -2,7 +2,9 @@
 // process: its windows against the window table, a collection typed into the link
 // box, the cookie editor, the wall and the version gate.
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -468,11 +470,21 @@ TEST_F(GuiTest, BigPastesAndClosingDuringARunEndCleanly) {
   const std::string slow = FixtureMarketplace::GalleryImage(product.id, 1);
   const std::size_t host = slow.find("://") + 3;
   const std::size_t path = slow.find('/', host);
-  marketplace_.Server().Handle(slow.substr(host, path - host), slow.substr(path),
-                               [](const auto&, auto& response) {
-                                 std::this_thread::sleep_for(3s);
-                                 response.set_content("late", "image/jpeg");
-                               });
+  std::atomic<bool> asked{false};
+  // A picture that begins and then stalls: its temporary file exists when the
+  // window closes.
+  marketplace_.Server().Handle(
+      slow.substr(host, path - host), slow.substr(path), [&asked](const auto&, auto& response) {
+        asked = true;
+        const auto until = std::chrono::steady_clock::now() + 5s;
+        response.set_chunked_content_provider("image/jpeg",
+                                              [until](std::size_t offset, httplib::DataSink& sink) {
+                                                if (offset == 0)
+                                                  return sink.write("\xFF\xD8part", 6);
+                                                std::this_thread::sleep_for(20ms);
+                                                return std::chrono::steady_clock::now() < until;
+                                              });
+      });
   const HWND main = Start();
   ASSERT_NE(main, nullptr);
   const HWND links = Control(main, ui::kMainWindow, "编辑框1");
@@ -486,6 +498,22 @@ TEST_F(GuiTest, BigPastesAndClosingDuringARunEndCleanly) {
   ASSERT_TRUE(WaitUntil([&] {
     return TextOf(status).find(L"正在下载第 1 个") != std::wstring::npos;
   })) << WideToUtf8(TextOf(status));
+  ASSERT_TRUE(WaitUntil([&asked] { return asked.load(); }));
+
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(app_->WaitForExit(10s), 0);
+  const std::string tree = testing::DescribeTree(files_.path() + "/运行 目录");
+  EXPECT_EQ(tree.find(".tessaly-"), std::string::npos) << tree;
+}
+
+// The window closed while a box of its own is open: no process outlives it.
+TEST_F(GuiTest, ClosingTheWindowUnderAnOpenBoxEndsTheProgram) {
+  const HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  PostMessageW(main, WM_COMMAND,
+               MAKEWPARAM(GetDlgCtrlID(Control(main, ui::kMainWindow, "图片框1")), STN_CLICKED),
+               reinterpret_cast<LPARAM>(Control(main, ui::kMainWindow, "图片框1")));
+  ASSERT_NE(app_->FindWindowTitled(Utf8ToWide(ui::kLinkHintCaption), kDialogClass), nullptr);
 
   PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(app_->WaitForExit(10s), 0);
