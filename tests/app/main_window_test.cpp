@@ -123,26 +123,13 @@ TEST_F(MainWindowTest, ClosingDuringARunStopsItAndLeavesNoTemporaryFile) {
   product.gallery_images = {FixtureMarketplace::GalleryImage(product.id, 1),
                             FixtureMarketplace::GalleryImage(product.id, 2)};
   marketplace.AddProduct(product);
-  const std::string picture = product.gallery_images[1];
-  std::atomic<bool> asked{false};
-  marketplace.Server().Handle(
-      "cbu01.alicdn.com", picture.substr(picture.find(".com") + 4),
-      [&asked](const auto&, auto& response) {
-        asked = true;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        response.set_chunked_content_provider(
-            "image/jpeg", [until](std::size_t offset, httplib::DataSink& sink) {
-              if (offset == 0) return sink.write("\xFF\xD8part", 6);
-              std::this_thread::sleep_for(std::chrono::milliseconds(20));
-              return std::chrono::steady_clock::now() < until;
-            });
-      });
+  const auto asked = marketplace.StallPicture(product.gallery_images[1]);
   MainWindow window;
   window.show();
   window.LinkBox().setPlainText(
       QString::fromStdString("https://detail.1688.com/offer/" + product.id + ".html"));
   window.StartButton().click();
-  ASSERT_TRUE(WaitUntil([&asked] { return asked.load(); }));
+  ASSERT_TRUE(WaitUntil([&asked] { return asked->load(); }));
 
   window.close();
   const auto closed = std::chrono::steady_clock::now();

@@ -726,26 +726,12 @@ TEST_F(CollectCliTest, ASignalStopsTheRunWithItsSummaryAndNoTemporaryFile) {
     // program only through a console, which this test's pipes are not.
     GTEST_SKIP() << "no console to send Ctrl-C through under Wine";
   }
-  FixtureProduct stalled = Shirt();
-  const std::string picture = stalled.gallery_images[1];
-  std::atomic<bool> asked{false};
-  marketplace_.Server().Handle(
-      "cbu01.alicdn.com", picture.substr(picture.find(".com") + 4),
-      [&asked](const auto&, auto& response) {
-        asked = true;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        response.set_chunked_content_provider(
-            "image/jpeg", [until](std::size_t offset, httplib::DataSink& sink) {
-              if (offset == 0) return sink.write("\xFF\xD8part", 6);
-              std::this_thread::sleep_for(std::chrono::milliseconds(20));
-              return std::chrono::steady_clock::now() < until;  // a picture that stalls
-            });
-      });
+  const auto asked = marketplace_.StallPicture(Shirt().gallery_images[1]);
   const std::string file = files_.Join("links.txt");
   WriteNativeFile(file, Link(Shirt()) + "\n" + Link(Cup()));
 
   CollectorCall call{{"--dir", run_directory_.path(), file}};
-  call.stop_when = [&asked] { return asked.load(); };
+  call.stop_when = [&asked] { return asked->load(); };
   const auto started = std::chrono::steady_clock::now();
   const CollectorResult result = RunCollector(call);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#include <thread>
 
 #include "config/hosts.h"
 #include "support/sockets.h"
@@ -296,6 +297,22 @@ void FixtureMarketplace::ServeBytes(const std::string& address,
   Handle(host, path, [bytes = std::move(bytes), type](const auto&, auto& response) {
     response.set_content(*bytes, type);
   });
+}
+
+std::shared_ptr<std::atomic<bool>> FixtureMarketplace::StallPicture(const std::string& address) {
+  auto asked = std::make_shared<std::atomic<bool>>(false);
+  const auto [host, path] = SplitAddress(address);
+  server_.Handle(host, path, [asked](const auto&, auto& response) {
+    *asked = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    response.set_chunked_content_provider(
+        "image/jpeg", [until](std::size_t offset, httplib::DataSink& sink) {
+          if (offset == 0) return sink.write("\xFF\xD8part", 6);
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          return std::chrono::steady_clock::now() < until;
+        });
+  });
+  return asked;
 }
 
 void FixtureMarketplace::AddProduct(const FixtureProduct& product) {

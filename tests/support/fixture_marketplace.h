@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <iosfwd>
@@ -127,6 +128,11 @@ class FixtureMarketplace {
   // picture can stand behind many addresses.
   void ServeBytes(const std::string& address, std::shared_ptr<const std::string> bytes,
                   const std::string& type);
+
+  // Answers the picture with its first bytes and then nothing more, for up to five
+  // seconds: a transfer under way when a run is stopped. The flag turns true once
+  // the picture is asked for.
+  std::shared_ptr<std::atomic<bool>> StallPicture(const std::string& address);
 
   FixtureServer& Server() { return server_; }
   // TESSALY_CONNECT_TO's value for this marketplace.

@@ -467,24 +467,9 @@ TEST_F(GuiTest, TheVersionGateSaysWhyItStops) {
 TEST_F(GuiTest, BigPastesAndClosingDuringARunEndCleanly) {
   FixtureProduct product = Product("710000000003", "慢慢来");
   marketplace_.AddProduct(product);
-  const std::string slow = FixtureMarketplace::GalleryImage(product.id, 1);
-  const std::size_t host = slow.find("://") + 3;
-  const std::size_t path = slow.find('/', host);
-  std::atomic<bool> asked{false};
   // A picture that begins and then stalls: its temporary file exists when the
   // window closes.
-  marketplace_.Server().Handle(
-      slow.substr(host, path - host), slow.substr(path), [&asked](const auto&, auto& response) {
-        asked = true;
-        const auto until = std::chrono::steady_clock::now() + 5s;
-        response.set_chunked_content_provider("image/jpeg",
-                                              [until](std::size_t offset, httplib::DataSink& sink) {
-                                                if (offset == 0)
-                                                  return sink.write("\xFF\xD8part", 6);
-                                                std::this_thread::sleep_for(20ms);
-                                                return std::chrono::steady_clock::now() < until;
-                                              });
-      });
+  const auto asked = marketplace_.StallPicture(FixtureMarketplace::GalleryImage(product.id, 1));
   const HWND main = Start();
   ASSERT_NE(main, nullptr);
   const HWND links = Control(main, ui::kMainWindow, "编辑框1");
@@ -498,7 +483,7 @@ TEST_F(GuiTest, BigPastesAndClosingDuringARunEndCleanly) {
   ASSERT_TRUE(WaitUntil([&] {
     return TextOf(status).find(L"正在下载第 1 个") != std::wstring::npos;
   })) << WideToUtf8(TextOf(status));
-  ASSERT_TRUE(WaitUntil([&asked] { return asked.load(); }));
+  ASSERT_TRUE(WaitUntil([&asked] { return asked->load(); }));
 
   PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(app_->WaitForExit(10s), 0);
