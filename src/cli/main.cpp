@@ -16,12 +16,14 @@
 #include "cli/run_inputs.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal_window.h"
+#include "collect/category_folder.h"
 #include "collect/collection_run.h"
 #include "collect/cookie_file.h"
 #include "collect/run_settings.h"
 #include "http/cookie_file_forms.h"
 #include "text/desktop.h"
 #include "text/file_primitives.h"
+#include "text/gbk.h"
 
 namespace tessaly::cli {
 namespace {
@@ -47,7 +49,8 @@ std::string Summary(const TerminalWindow::Tally& tally, const Options& options,
   if (tally.recovered > 0) {
     summary += Counted(tally.recovered, "request", "requests") + " recovered by trying again; ";
   }
-  const std::string category = options.category.empty() ? "阿里巴巴" : options.category;
+  std::string category = GbkToUtf8(CategoryFolderOf(Utf8ToGbk(options.category)));
+  category.pop_back();  // its trailing separator
   const std::string folder = run_directory + PathSeparator() + category;
   std::error_code ignored;
   if (std::filesystem::is_directory(PathFromUtf8(folder), ignored))

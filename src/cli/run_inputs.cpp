@@ -11,6 +11,7 @@
 #include "collect/cookie_file.h"
 #include "text/file_primitives.h"
 #include "text/gbk.h"
+#include "text/text_file.h"
 
 namespace tessaly::cli {
 namespace {
@@ -54,11 +55,12 @@ bool ReadFile(const std::string& path, std::string& content, std::string& error)
   return true;
 }
 
-// Links files come from editors: UTF-8, with or without a byte-order mark, or,
-// from Notepad on a Chinese Windows, GBK. Bytes that are not valid UTF-8 are read
-// as GBK, which is what the run works in anyway.
+// Links files come from editors: UTF-8, with or without a byte-order mark, UTF-16
+// with one ("Unicode" in Notepad), or, from Notepad on a Chinese Windows, GBK. Bytes that are not
+// valid UTF-8 are read as GBK, which is what the run works in anyway.
 Text LinksText(std::string content) {
-  if (content.starts_with("\xEF\xBB\xBF")) content.erase(0, 3);
+  Text marked;
+  if (TextOfMarkedFile(content, marked)) return marked;
   if (IsValidUtf8(content)) return Utf8ToGbk(content);
   return content;
 }

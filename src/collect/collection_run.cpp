@@ -1,5 +1,6 @@
 #include "collect/collection_run.h"
 
+#include "collect/category_folder.h"
 #include "collect/page_patterns.h"
 #include "collect/picture_queue.h"
 #include "collect/run_state.h"
@@ -36,8 +37,7 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
 
   // The category box is read once, before the gate; the link box once, after it.
   const Text category = window.CategoryText();
-  state.CategoryFolder = category.empty() ? ConcatText("阿里巴巴"_gbk, kPathSeparator)
-                                          : ConcatText(category, kPathSeparator);
+  state.CategoryFolder = CategoryFolderOf(category);
 
   // Every request of the run from here on goes through the run's engine, so a stop
   // ends whichever is under way.

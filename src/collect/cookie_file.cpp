@@ -4,6 +4,7 @@
 
 #include "text/file_primitives.h"
 #include "text/gbk.h"
+#include "text/text_file.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -34,7 +35,17 @@ void SetCookieFilePath(const Text& path) {
   ChosenPath() = path;
 }
 
-Text ReadCookieFile() { return ToText(ReadFileBytes(CookieFilePath())); }
+// Notepad saves with a byte-order mark; sent along, it would glue itself to the
+// first cookie's name.
+Text ReadCookieFile() {
+  const Bytes bytes = ReadFileBytes(CookieFilePath());
+  Text text;
+  if (TextOfMarkedFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                       text)) {
+    return text;
+  }
+  return ToText(bytes);
+}
 
 bool WriteCookieFile(const Text& value) { return WriteFileBytes(CookieFilePath(), ToBytes(value)); }
 

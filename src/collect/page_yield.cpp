@@ -1,6 +1,7 @@
 #include "collect/page_yield.h"
 
 #include "collect/addresses.h"
+#include "collect/character_references.h"
 #include "collect/page_patterns.h"
 #include "collect/safe_name.h"
 #include "collect/sanitize_name.h"
@@ -34,11 +35,19 @@ Text SkuFileName(const TextArray& names, int index) {
 
 }  // namespace
 
-Text ProductTitle(const Text& page) { return SanitizeName(Between(page, kTitleMarkers)); }
+// A page writes "&quot;" where the seller wrote a quote: the names are made of
+// what a person reads.
+Text ProductTitle(const Text& page) {
+  return SanitizeName(DecodeCharacterReferences(Between(page, kTitleMarkers)));
+}
 
-Text ProductItemNumber(const Text& page) { return Between(page, kItemNumberMarkers); }
+Text ProductItemNumber(const Text& page) {
+  return DecodeCharacterReferences(Between(page, kItemNumberMarkers));
+}
 
-Text ProductPrice(const Text& page) { return Between(page, kPriceMarkers); }
+Text ProductPrice(const Text& page) {
+  return DecodeCharacterReferences(Between(page, kPriceMarkers));
+}
 
 bool MeetsWall(const Text& page) {
   return FindText(page, kWallText, 1, false) != -1 ||

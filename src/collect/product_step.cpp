@@ -1,6 +1,7 @@
 #include <ctime>
 
 #include "collect/addresses.h"
+#include "collect/category_folder.h"
 #include "collect/cookie_file.h"
 #include "collect/cookie_page_address.h"
 #include "collect/page_failure.h"
@@ -67,8 +68,7 @@ bool ProductStep(RunState& state) {
   // The title stays whole for the information file; only the folder name is made
   // safe for the file system.
   state.ProductFolderName = SafeName(state.Title);
-  const Text categoryFolder = ConcatText(GetRunDirectory(), kPathSeparator, state.CategoryFolder);
-  if (!PathExists(categoryFolder)) MakeDirectory(categoryFolder);
+  MakeCategoryFolder(state.CategoryFolder);
   const Text productFolder = ProductFolder(state);
   if (!PathExists(productFolder)) MakeDirectory(productFolder);
 

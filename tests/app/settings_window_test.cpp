@@ -116,6 +116,27 @@ TEST_F(SettingsWindowTest, ValueLoadsUpToItsFirstZeroByte) {
   EXPECT_EQ(window.Editor().toPlainText(), QStringLiteral("a=1"));
 }
 
+// Notepad's "UTF-8" and "Unicode" files show as text, and stay as they are until
+// the user saves.
+TEST_F(SettingsWindowTest, FilesWithAByteOrderMarkShowTheirText) {
+  const std::string files[] = {
+      "\xEF\xBB\xBF"
+      "cna=abc; 城市=杭州",
+      std::string("\xFF\xFE"
+                  "c\0n\0a\0=\0"
+                  "a\0b\0c\0;\0 \0\xCE\x57\x02\x5E=\0\x6D\x67\xDE\x5D",
+                  34),
+  };
+  for (const std::string& file : files) {
+    WriteNativeFile(CookieFile(), file);
+    {
+      SettingsWindow window;
+      EXPECT_EQ(window.Editor().toPlainText(), QStringLiteral("cna=abc; 城市=杭州"));
+    }
+    EXPECT_EQ(ReadNativeFile(CookieFile()), file);
+  }
+}
+
 TEST_F(SettingsWindowTest, EmptyEditorSavesAnEmptyFile) {
   SettingsWindow window;  // no file yet
   EXPECT_TRUE(window.Editor().toPlainText().isEmpty());

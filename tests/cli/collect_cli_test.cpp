@@ -745,5 +745,25 @@ TEST_F(CollectCliTest, ASignalStopsTheRunWithItsSummaryAndNoTemporaryFile) {
   EXPECT_FALSE(Contains(DescribeTree(run_directory_.path()), ".part"));
 }
 
+TEST_F(CollectCliTest, FilesAsNotepadSavesThemAreRead) {
+  // The cookie file in UTF-8 with a byte-order mark; the links in UTF-16.
+  WriteNativeFile(run_directory_.Join("阿里cookies.txt"),
+                  "\xEF\xBB\xBF"
+                  "cna=abc; t=1");
+  // "第一个：" and then the link, in UTF-16 little-endian after its mark.
+  std::string links = std::string("\xFF\xFE\x2C\x7B\x00\x4E\x2A\x4E\x1A\xFF", 10);
+  for (char c : Link(Cup()) + "\r\n") links += std::string{c, '\0'};
+  const std::string file = files_.Join("links.txt");
+  WriteNativeFile(file, links);
+
+  const CollectorResult result =
+      RunCollector({{"--dir", run_directory_.path(), "--no-main", "--no-sku", "--no-desc", file}});
+
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(1), {kFinished}}));
+  EXPECT_EQ(marketplace_.ProductPageCookies(),
+            (std::vector<std::optional<std::string>>{"cna=abc; t=1"}));
+}
+
 }  // namespace
 }  // namespace tessaly::testing

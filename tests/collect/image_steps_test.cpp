@@ -179,7 +179,9 @@ TEST_F(ImageStepsTest, LinkPastedTwiceKeepsThePictureItsFirstPassSaved) {
   window_.ticked[static_cast<int>(CheckBox::kSkuImages)] = false;
   window_.ticked[static_cast<int>(CheckBox::kDescriptionImages)] = false;
   marketplace_.AddProduct(product_);
-  // The picture fails from its second request on, whenever that comes.
+  // The picture fails from its second request on. One picture at a time, so that
+  // the first pass asks first, as a user pasting the link twice would see it.
+  const ScopedEnv oneAtATime("TESSALY_TEST_JOBS", "1");
   const std::string picture = product_.gallery_images[0];
   int requests = 0;
   marketplace_.Server().Handle("cbu01.alicdn.com", picture.substr(picture.find(".com") + 4),

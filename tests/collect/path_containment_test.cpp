@@ -194,7 +194,8 @@ TEST_F(PathContainmentTest, DescriptionAddressIsOnlyEverFetched) {
   }
 }
 
-TEST_F(PathContainmentTest, TypedCategoryIsTheUsersOwnChoiceAndUsedAsTyped) {
+// The category is a folder path of the user's, but it never leaves the run directory.
+TEST_F(PathContainmentTest, TypedCategoryStaysInsideTheRunDirectory) {
   FixtureProduct product;
   product.id = "300000000000";
   product.title = "分类";
@@ -204,7 +205,8 @@ TEST_F(PathContainmentTest, TypedCategoryIsTheUsersOwnChoiceAndUsedAsTyped) {
 
   ASSERT_EQ(Run(), RunEnd::kFinished);
 
-  EXPECT_TRUE(NativeExists(run_directory_.Join("放在旁边/分类/300000000000.txt")));
+  EXPECT_TRUE(NativeExists(run_directory_.Join("run/放在旁边/分类/300000000000.txt")));
+  EXPECT_FALSE(NativeExists(run_directory_.Join("放在旁边")));
 }
 
 // Windows keeps paths to 260 characters unless they are handed over in their long
