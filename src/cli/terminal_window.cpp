@@ -72,57 +72,41 @@ void TerminalWindow::ImageSaved(const Text&) {
 }
 
 void TerminalWindow::PictureFailed(const PictureFailure& failure) {
-  using What = PictureFailure::What;
-  using Outcome = PictureFailure::Outcome;
   ++tally_.failures;
-  std::string line = "picture failed: " + TerminalText(failure.address) + ": ";
-  switch (failure.what) {
-    case What::kNoAnswer:
-      line += "no answer";
-      break;
-    case What::kHttpError:
-      line += "HTTP " + std::to_string(failure.httpStatus);
-      break;
-    case What::kCutOff:
-      line += "cut off";
-      break;
-  }
-  const std::string path = NativePath(failure.path);
   switch (failure.outcome) {
-    case Outcome::kKeptEarlier:
+    case PictureFailure::Outcome::kKeptEarlier:
       ++tally_.kept;
-      line += "; kept the earlier file " + path;
       break;
-    case Outcome::kPlaceholder:
+    case PictureFailure::Outcome::kPlaceholder:
       ++tally_.placeholders;
-      line += "; wrote an empty placeholder " + path;
       break;
-    case Outcome::kPartSaved:
+    case PictureFailure::Outcome::kPartSaved:
       ++tally_.saved;
       ++tally_.cut_off;
       display_.ImageSaved();
-      line += "; saved the part that arrived as " + path;
       break;
-    case Outcome::kNotWritten:
-      line += "; could not write " + path;
+    case PictureFailure::Outcome::kNotWritten:
       break;
   }
-  display_.Note(line);
+  display_.Note(report_.PictureFailed(failure));
 }
 
 void TerminalWindow::PageFailed(const Text& address, const Text& statusText, bool cutOff) {
   ++tally_.failures;
-  const std::string status = TerminalText(statusText);
-  display_.Note("page failed: " + TerminalText(address) + ": " +
-                (cutOff ? "cut off (" + status + ")" : status));
+  display_.Note(report_.PageFailed(address, statusText, cutOff));
 }
 
 // The app files such a product into the category folder without a word; a
 // collector's caller must learn that this product is not what it seems.
 void TerminalWindow::PageUntitled(const Text& address) {
   ++tally_.failures;
-  display_.Note("page without a product title: " + TerminalText(address) +
-                ": no product title was found; its files are in the category folder");
+  display_.Note(report_.PageUntitled(address));
+}
+
+void TerminalWindow::NotWritten(const Text& path, bool folder) {
+  ++tally_.failures;
+  const std::string line = report_.NotWritten(path, folder);
+  if (!line.empty()) display_.Note(line);
 }
 
 void TerminalWindow::RequestRetried(const Text& address, const std::string& what, int nextTry,

@@ -2,6 +2,7 @@
 
 #include "cli/options.h"
 #include "cli/progress_display.h"
+#include "collect/failure_report.h"
 #include "collect/window_operations.h"
 
 namespace tessaly::cli {
@@ -38,6 +39,9 @@ class TerminalWindow : public WindowOperations {
   void RequestRetried(const Text& address, const std::string& what, int nextTry,
                       int tries) override;
   void RequestRecovered(const Text& address) override;
+  void NotWritten(const Text& path, bool folder) override;
+  // The lines came one by one; there is no box to show.
+  void RunHadFailures(const Text&) override {}
 
   int ShowMessage(const Text& message, int style, const Text& caption) override;
   void ProcessEvents() override;
@@ -51,6 +55,7 @@ class TerminalWindow : public WindowOperations {
   Text links_;
   ProgressDisplay& display_;
   Tally tally_;
+  FailureReport report_;  // words the lines as the run's log has them
 };
 
 }  // namespace tessaly::cli

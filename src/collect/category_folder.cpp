@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "collect/product_folder.h"
 #include "collect/safe_name.h"
 #include "collect/sanitize_name.h"
 #include "text/character_search.h"
@@ -42,14 +43,14 @@ Text CategoryFolderOf(const Text& category) {
   return folder.empty() ? ConcatText("阿里巴巴"_gbk, kPathSeparator) : folder;
 }
 
-void MakeCategoryFolder(const Text& categoryFolder) {
+void MakeCategoryFolder(RunState& state) {
   Text folder = GetRunDirectory();
   // CategoryFolderOf left no separator inside a level, so splitting again finds
   // exactly its levels.
-  for (const Text& level : Levels(categoryFolder)) {
+  for (const Text& level : Levels(state.CategoryFolder)) {
     if (level.empty()) continue;
     folder = ConcatText(folder, kPathSeparator, level);
-    if (!PathExists(folder)) MakeDirectory(folder);
+    if (!EnsureFolder(state, folder)) return;
   }
 }
 

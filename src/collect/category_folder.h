@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collect/run_state.h"
 #include "text/text.h"
 
 namespace tessaly {
@@ -13,9 +14,8 @@ namespace tessaly {
 // spaces, and ': < > " | ? *'). Nothing left means "阿里巴巴", as an empty box does.
 Text CategoryFolderOf(const Text& category);
 
-// Makes every level of the category folder that is missing, one after another, below
-// the run directory. The results are not looked at: a write into a folder that
-// could not be made fails on its own.
-void MakeCategoryFolder(const Text& categoryFolder);
+// Makes every level of the run's category folder that is missing, one after another,
+// below the run directory; a level that cannot be had is told to the run.
+void MakeCategoryFolder(RunState& state);
 
 }  // namespace tessaly

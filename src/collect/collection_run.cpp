@@ -1,6 +1,9 @@
 #include "collect/collection_run.h"
 
+#include <ctime>
+
 #include "collect/category_folder.h"
+#include "collect/failure_report.h"
 #include "collect/page_patterns.h"
 #include "collect/picture_queue.h"
 #include "collect/run_state.h"
@@ -23,14 +26,16 @@ Text ProgressText(int count, int index) {
 
 // What a stopped run leaves: the pictures under way dropped with their temporary
 // files, everything already in place as it is.
-RunEnd StopRun(RunState& state) {
+RunEnd StopRun(RunState& state, std::time_t started) {
   SettlePictures(state);
+  UpdateFailureLog(state.Failures, started);
   return RunEnd::kStopped;
 }
 
 }  // namespace
 
 RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>& settings) {
+  const std::time_t started = std::time(nullptr);
   RunState state(window);
   window.SetStatus("程序启动......"_gbk);
   state.Settings = settings ? *settings : ReadRunSettingsOrTell(window);
@@ -66,21 +71,27 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
     // This page may be asked for while the product before's pictures still arrive,
     // never while those of the one before that do.
     SettlePictures(state, state.ProductIndex - 2);
-    if (RunStopSignal().Requested()) return StopRun(state);
+    if (RunStopSignal().Requested()) return StopRun(state, started);
     if (!ProductStep(state)) {
-      return RunStopSignal().Requested() ? StopRun(state) : RunEnd::kAntiScraping;
+      if (RunStopSignal().Requested()) return StopRun(state, started);
+      UpdateFailureLog(state.Failures, started);
+      return RunEnd::kAntiScraping;
     }
     MainImageStep(state);
     DescriptionImageStep(state);
     SkuImageStep(state);
-    if (RunStopSignal().Requested()) return StopRun(state);
+    if (RunStopSignal().Requested()) return StopRun(state, started);
     ++state.ProductIndex;
   }
   SettlePictures(state);
-  if (RunStopSignal().Requested()) return StopRun(state);
+  if (RunStopSignal().Requested()) return StopRun(state, started);
 
   window.SetStatus("下载完毕,点击查看！"_gbk);
   window.SetStartEnabled(true);
+  // What did not arrive, or could not be written, is owned up to, not hidden
+  // behind the completion status.
+  UpdateFailureLog(state.Failures, started);
+  if (!state.Failures.Empty()) window.RunHadFailures(state.Failures.Summary(FailureLogPath()));
   return RunEnd::kFinished;
 }
 

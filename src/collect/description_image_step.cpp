@@ -19,7 +19,7 @@ void DescriptionImageStep(RunState& state) {
   const Text document = RequestPage(state, documentAddress, nullptr, &status, &complete);
   // A page without a description names no document; only a named one can fail.
   if (!documentAddress.empty()) {
-    ReportPageFailure(state.Window, documentAddress, status, complete);
+    ReportPageFailure(state, documentAddress, status, complete);
   }
   SavePictures(state, NumberedPictureJobs(DescriptionPictureAddresses(document), folder));
 }

@@ -4,14 +4,14 @@
 
 namespace tessaly {
 
-bool ReportPageFailure(WindowOperations& window, const Text& address, const Text& status,
-                       bool complete) {
+bool ReportPageFailure(RunState& state, const Text& address, const Text& status, bool complete) {
   // The status is an HTTP status code with its reason, or a numbered failure of
   // the request (700 and up): both read as a number from 400 up when the page did
   // not come.
   const bool failed = ToInteger(status) >= 400;
   if (!failed && complete) return false;
-  window.PageFailed(address, status, !failed);
+  state.Failures.PageFailed(address, status, !failed);
+  state.Window.PageFailed(address, status, !failed);
   return true;
 }
 

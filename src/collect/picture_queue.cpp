@@ -56,6 +56,9 @@ void SettlePicture(RunState& state, const Text& address, const Text& path,
       state.PicturesWritten[path] = address;
       if (download.retries > 0) state.Window.RequestRecovered(address);
       state.Window.ImageSaved(path);
+    } else {
+      state.Failures.NotWritten(path, false);
+      state.Window.NotWritten(path, false);
     }
     return;
   } else {
@@ -71,6 +74,7 @@ void SettlePicture(RunState& state, const Text& address, const Text& path,
   } else {
     failure.outcome = Outcome::kNotWritten;
   }
+  state.Failures.PictureFailed(failure);
   state.Window.PictureFailed(failure);
 }
 

@@ -9,8 +9,13 @@ namespace tessaly {
 // name this is the category folder itself (with a trailing separator).
 Text ProductFolder(const RunState& state);
 
-// ProductFolder + "/" + `name`, made (one level) when missing; the result of making
-// it is not looked at, as a write into a missing folder fails on its own.
-Text PrepareImageFolder(const RunState& state, const Text& name);
+// ProductFolder + "/" + `name`, made (one level) when missing. A folder that cannot
+// be made (a file in its way, no room) is told once a run; the writes into it then
+// fail on their own and are told too.
+Text PrepareImageFolder(RunState& state, const Text& name);
+
+// Makes the folder (one level) when it is missing, and tells the run when it cannot
+// be had. Whether the folder is there.
+bool EnsureFolder(RunState& state, const Text& folder);
 
 }  // namespace tessaly

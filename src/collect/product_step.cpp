@@ -61,16 +61,18 @@ bool ProductStep(RunState& state) {
   }
   // The wall is a report of its own; anything else that is not the whole page is
   // told, though the product goes on with what arrived.
-  if (!ReportPageFailure(state.Window, pageAddress, status, pageComplete) && state.Title.empty()) {
+  if (!ReportPageFailure(state, pageAddress, status, pageComplete) && state.Title.empty()) {
+    state.Failures.PageUntitled(pageAddress);
     state.Window.PageUntitled(pageAddress);
   }
 
   // The title stays whole for the information file; only the folder name is made
   // safe for the file system.
   state.ProductFolderName = SafeName(state.Title);
-  MakeCategoryFolder(state.CategoryFolder);
+  MakeCategoryFolder(state);
   const Text productFolder = ProductFolder(state);
-  if (!PathExists(productFolder)) MakeDirectory(productFolder);
+  // Without a title the products go into the category folder itself.
+  if (!state.ProductFolderName.empty()) EnsureFolder(state, productFolder);
 
   static const Text kInfoSuffix = ".txt";
   state.ProductId = SafeName(SanitizeName(state.ProductId), kInfoSuffix);
@@ -80,8 +82,10 @@ bool ProductStep(RunState& state) {
     const Text infoFile = ConcatText(productFolder, kPathSeparator, state.ProductId, kInfoSuffix);
     // A page cut off mid-way may lack the price or the item number: it never
     // replaces the record an earlier, complete page gave.
-    if (pageComplete || !PathExists(infoFile)) {
-      WriteFileBytes(infoFile, ToBytes(ProductInfo(state, pageAddress)));
+    if ((pageComplete || !PathExists(infoFile)) &&
+        !WriteFileBytes(infoFile, ToBytes(ProductInfo(state, pageAddress)))) {
+      state.Failures.NotWritten(infoFile, false);
+      state.Window.NotWritten(infoFile, false);
     }
   }
   return true;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 
+#include "collect/failure_report.h"
 #include "collect/run_settings.h"
 #include "collect/window_operations.h"
 #include "http/transfer_engine.h"
@@ -58,6 +59,8 @@ struct RunState {
   bool DeferPictures = false;
   std::deque<PendingPicture> PendingPictures;
   std::mt19937 Random{std::random_device{}()};
+  // What failed, for the collector's lines, the app's box and the run's log.
+  FailureReport Failures;
   // When the last product page request started.
   std::optional<std::chrono::steady_clock::time_point> LastPageStart;
 };

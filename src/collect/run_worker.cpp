@@ -41,6 +41,7 @@ void RunWorker::Reap() {
 }
 
 void RunWorker::Stop(const std::function<void()>& pump) {
+  Reap();
   if (runs_.empty()) return;
   RunStopSignal().Request();
   while (Running()) {
@@ -48,6 +49,8 @@ void RunWorker::Stop(const std::function<void()>& pump) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   Reap();
+  // The request was for these runs; whatever runs later starts unstopped.
+  RunStopSignal().Reset();
 }
 
 }  // namespace tessaly

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "text/desktop.h"
+#include "text/gbk.h"
 #include "text/text.h"
 
 namespace tessaly {
@@ -67,6 +68,11 @@ class WindowOperations : public Desktop {
                               int /*tries*/) {}
   // Told when a request that was tried again brought its answer in the end.
   virtual void RequestRecovered(const Text& /*address*/) {}
+  // Told when a folder or a file of the run could not be made or written.
+  virtual void NotWritten(const Text& /*path*/, bool /*folder*/) {}
+  // After the completion status of a run in which something failed, with what
+  // failed in a few words; the desktop apps show it in one box without owner.
+  virtual void RunHadFailures(const Text& summary) { ShowMessage(summary, 0, "提示"_gbk); }
 };
 
 }  // namespace tessaly

@@ -239,6 +239,10 @@ bool detail::MoveTemporaryIntoPlace(TemporaryFile& file) { return file.MoveIntoP
 
 void detail::RemoveTemporary(TemporaryFile& file) { file.Remove(); }
 
+bool RemoveFile(const Text& path) {
+  return !path.empty() && ::unlink(NativePath(path).c_str()) == 0;
+}
+
 bool MakeDirectory(const Text& path) {
   if (path.empty()) return false;
   return ::mkdir(NativePath(path).c_str(), 0777) == 0;

@@ -44,6 +44,9 @@ bool WriteFileBytes(const Text& path, const Bytes& first, const More&... more) {
   return WriteFileBytesParts(path, {&first, &more...});
 }
 
+// Removes a file; false when there was none or it could not be removed.
+bool RemoveFile(const Text& path);
+
 // Exactly one level: false when the folder exists or its parent is missing.
 bool MakeDirectory(const Text& path);
 // "*" and "?" in the last component match any run of characters and any one.

@@ -363,6 +363,10 @@ bool detail::MoveTemporaryIntoPlace(TemporaryFile& file) { return file.MoveIntoP
 
 void detail::RemoveTemporary(TemporaryFile& file) { file.Remove(); }
 
+bool RemoveFile(const Text& path) {
+  return !path.empty() && DeleteFileW(SystemPath(path).c_str()) != 0;
+}
+
 bool MakeDirectory(const Text& path) {
   if (path.empty()) return false;
   return CreateDirectoryW(SystemPath(path).c_str(), nullptr) != 0;

@@ -142,6 +142,34 @@ TEST_F(MainWindowTest, ClosingDuringARunStopsItAndLeavesNoTemporaryFile) {
   RunStopSignal().Reset();
 }
 
+// A run in which a picture failed ends with the completion status and then one box.
+TEST_F(MainWindowTest, ARunWithFailuresEndsWithOneBoxNamingTheLog) {
+  FixtureMarketplace marketplace;
+  MarketplaceSeams seams(marketplace);
+  FixtureProduct product;
+  product.id = "130000000002";
+  product.title = "失败";
+  product.gallery_images = {FixtureMarketplace::GalleryImage(product.id, 1)};
+  marketplace.AddProduct(product);
+  marketplace.SetImageStatus(product.gallery_images[0], 404);
+  MainWindow window;
+  window.show();
+  window.LinkBox().setPlainText(
+      QString::fromStdString("https://detail.1688.com/offer/" + product.id + ".html"));
+  window.StartButton().click();
+
+  ASSERT_TRUE(WaitUntil([this] { return !desktop_.Messages().empty(); }));
+  EXPECT_EQ(window.StatusLabel().text(), QStringLiteral("下载完毕,点击查看！"));
+  const auto messages = desktop_.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].caption, QStringLiteral("提示"));
+  EXPECT_TRUE(messages[0].text.contains(QStringLiteral("1 张图片未能下载")))
+      << messages[0].text.toStdString();
+  EXPECT_TRUE(messages[0].text.contains(QStringLiteral("采集日志.txt")));
+  EXPECT_TRUE(NativeExists(InRunDirectory("采集日志.txt")));
+  window.StopRun();
+}
+
 TEST_F(MainWindowTest, FontsAndLinkBoxLook) {
   MainWindow window;
   for (const char* name : {"标签2", "按钮1", "选择框1", "选择框2", "选择框3", "选择框4"}) {

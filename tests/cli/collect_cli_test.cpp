@@ -201,9 +201,19 @@ TEST_F(CollectCliTest, SummaryNamesNoOutputFolderThatCouldNotBeMade) {
   const CollectorResult result = Collect(Link(Cup()));
 
   EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(1), {kFinished}}));
-  EXPECT_EQ(result.err,
-            "0 images saved, 0 empty placeholders, 0 earlier files kept; the output folder "
-            "could not be made\n");
+  // Nothing could be written, and that is a failure, told folder by folder.
+  EXPECT_EQ(result.exit_code, 4);
+  const std::string product = run_directory_.Join("阿里巴巴/陶瓷茶杯");
+  for (const std::string& line :
+       {"could not make the folder " + ShownPath(run_directory_.Join("阿里巴巴")),
+        "could not make the folder " + ShownPath(product),
+        "could not write " + ShownPath(product + "/610000000002.txt")}) {
+    EXPECT_TRUE(Contains(result.err, line + "\n")) << line << "\n" << result.err;
+  }
+  EXPECT_TRUE(Contains(result.err,
+                       "0 images saved, 0 empty placeholders, 0 earlier files kept; the output "
+                       "folder could not be made\n"))
+      << result.err;
 }
 
 TEST_F(CollectCliTest, CategoryAndUntickedBoxesShapeTheTree) {

@@ -45,7 +45,14 @@ class MarketplaceRunTest : public ::testing::Test {
     return CollectionRun(window_, settings);
   }
 
-  std::string Tree() const { return DescribeTree(run_directory_.path()); }
+  // The run directory's tree without the run's failure log, which tests of its own
+  // look at.
+  std::string Tree() const {
+    std::string tree = DescribeTree(run_directory_.path());
+    const std::string log = "采集日志.txt (";
+    if (tree.rfind(log, 0) == 0) tree.erase(0, tree.find('\n') + 1);
+    return tree;
+  }
   std::string Read(const std::string& relative) const {
     return ReadNativeFile(run_directory_.Join(relative));
   }

@@ -115,7 +115,8 @@ TEST_F(PathContainmentTest, NamesFromThePageNeverLeaveTheCategoryFolder) {
   ASSERT_EQ(Run(), RunEnd::kFinished);
 
   for (const std::string& path : Everything()) {
-    EXPECT_TRUE(path == "run" || path.rfind("run/阿里巴巴", 0) == 0) << path;
+    EXPECT_TRUE(path == "run" || path == "run/采集日志.txt" || path.rfind("run/阿里巴巴", 0) == 0)
+        << path;
   }
   for (std::size_t i = 0; i < names.size(); ++i) {
     SCOPED_TRACE(names[i].what);
@@ -159,7 +160,8 @@ TEST_F(PathContainmentTest, OptionsMadeOfDotsKeepFilesOfTheirOwn) {
         << files[i];
   }
   for (const std::string& path : Everything()) {
-    EXPECT_TRUE(path == "run" || path.rfind("run/阿里巴巴", 0) == 0) << path;
+    EXPECT_TRUE(path == "run" || path == "run/采集日志.txt" || path.rfind("run/阿里巴巴", 0) == 0)
+        << path;
   }
 }
 
@@ -185,7 +187,8 @@ TEST_F(PathContainmentTest, DescriptionAddressIsOnlyEverFetched) {
   ASSERT_EQ(Run(), RunEnd::kFinished);
 
   for (const std::string& path : Everything()) {
-    EXPECT_TRUE(path == "run" || path.rfind("run/阿里巴巴", 0) == 0) << path;
+    EXPECT_TRUE(path == "run" || path == "run/采集日志.txt" || path.rfind("run/阿里巴巴", 0) == 0)
+        << path;
   }
   for (std::size_t i = 0; i < addresses.size(); ++i) {
     const std::string folder = "run/阿里巴巴/描述" + std::to_string(i) + "/详情图";

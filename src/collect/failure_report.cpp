@@ -1,0 +1,102 @@
+#include "collect/failure_report.h"
+
+#include "text/file_primitives.h"
+#include "text/gbk.h"
+#include "text/text_primitives.h"
+
+namespace tessaly {
+namespace {
+
+// Message-box texts break lines with CR LF; a line of the report is one line.
+std::string OneLine(const Text& gbk) {
+  std::string text = GbkToUtf8(gbk);
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string FailureReport::Add(std::string line) {
+  lines_.push_back(line);
+  return line;
+}
+
+std::string FailureReport::PageFailed(const Text& address, const Text& statusText, bool cutOff) {
+  ++pages_;
+  const std::string status = OneLine(statusText);
+  return Add("page failed: " + OneLine(address) + ": " +
+             (cutOff ? "cut off (" + status + ")" : status));
+}
+
+std::string FailureReport::PageUntitled(const Text& address) {
+  ++pages_;
+  return Add("page without a product title: " + OneLine(address) +
+             ": no product title was found; its files are in the category folder");
+}
+
+std::string FailureReport::PictureFailed(const PictureFailure& failure) {
+  using What = PictureFailure::What;
+  using Outcome = PictureFailure::Outcome;
+  ++pictures_;
+  std::string line = "picture failed: " + OneLine(failure.address) + ": ";
+  switch (failure.what) {
+    case What::kNoAnswer:
+      line += "no answer";
+      break;
+    case What::kHttpError:
+      line += "HTTP " + std::to_string(failure.httpStatus);
+      break;
+    case What::kCutOff:
+      line += "cut off";
+      break;
+  }
+  const std::string path = NativePath(failure.path);
+  switch (failure.outcome) {
+    case Outcome::kKeptEarlier:
+      line += "; kept the earlier file " + path;
+      break;
+    case Outcome::kPlaceholder:
+      line += "; wrote an empty placeholder " + path;
+      break;
+    case Outcome::kPartSaved:
+      line += "; saved the part that arrived as " + path;
+      break;
+    case Outcome::kNotWritten:
+      line += "; could not write " + path;
+      break;
+  }
+  return Add(line);
+}
+
+std::string FailureReport::NotWritten(const Text& path, bool folder) {
+  if (folder && !folders_.insert(path).second) return {};
+  ++writes_;
+  return Add((folder ? "could not make the folder " : "could not write ") + NativePath(path));
+}
+
+Text FailureReport::Summary(const Text& logPath) const {
+  Text text =
+      ConcatText("本次采集有 "_gbk, ToText(static_cast<int>(lines_.size())), " 处没有完成："_gbk);
+  text += ConcatText(ToText(pages_), " 个页面未能获取，"_gbk, ToText(pictures_),
+                     " 张图片未能下载，"_gbk, ToText(writes_), " 个文件或文件夹未能写入。"_gbk);
+  text += ConcatText("\r\n每一处都写在 "_gbk, logPath, " 里。"_gbk);
+  return text;
+}
+
+Text FailureLogPath() { return ConcatText(GetRunDirectory(), kPathSeparator, "采集日志.txt"_gbk); }
+
+bool UpdateFailureLog(const FailureReport& report, std::time_t runStarted) {
+  const Text path = FailureLogPath();
+  if (report.Empty()) {
+    return !PathExists(path) || RemoveFile(path);
+  }
+  char started[64] = {};
+  std::strftime(started, sizeof started, "%Y-%m-%d %H:%M:%S", std::localtime(&runStarted));
+  std::string log = "\xEF\xBB\xBF" + GbkToUtf8("采集时间："_gbk) + started + "\r\n";
+  for (const std::string& line : report.Lines()) log += line + "\r\n";
+  return WriteFileBytes(path, Bytes(log.begin(), log.end()));
+}
+
+}  // namespace tessaly

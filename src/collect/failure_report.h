@@ -1,0 +1,53 @@
+#pragma once
+
+#include <ctime>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "collect/window_operations.h"
+#include "text/text.h"
+
+namespace tessaly {
+
+// What did not arrive, or could not be written, in one run: one line for each, the
+// same lines the collector prints as they happen and the app writes into the run's
+// log, so both tell a seller the same.
+class FailureReport {
+ public:
+  // Each gives the line (UTF-8) it adds.
+  std::string PageFailed(const Text& address, const Text& statusText, bool cutOff);
+  std::string PageUntitled(const Text& address);
+  std::string PictureFailed(const PictureFailure& failure);
+  // A folder or a file that could not be made; a folder is told once a run.
+  // Empty when the folder was told already.
+  std::string NotWritten(const Text& path, bool folder);
+
+  bool Empty() const { return lines_.empty(); }
+  int Pages() const { return pages_; }
+  int Pictures() const { return pictures_; }
+  int Writes() const { return writes_; }
+  const std::vector<std::string>& Lines() const { return lines_; }
+
+  // The box the app shows after a run with failures: how many of each, and where
+  // the log is (GBK).
+  Text Summary(const Text& logPath) const;
+
+ private:
+  std::string Add(std::string line);
+
+  std::vector<std::string> lines_;
+  std::set<Text> folders_;
+  int pages_ = 0;
+  int pictures_ = 0;
+  int writes_ = 0;
+};
+
+// "采集日志.txt" in the run directory.
+Text FailureLogPath();
+// After a run: the log written whole (UTF-8 with a byte-order mark, CR LF, the
+// run's start time first, then a line per failure) when anything failed; removed
+// when nothing did, so that no old log speaks for a good run. Whether it worked.
+bool UpdateFailureLog(const FailureReport& report, std::time_t runStarted);
+
+}  // namespace tessaly
