@@ -46,6 +46,9 @@ std::string Summary(const TerminalWindow::Tally& tally, const Options& options,
   if (tally.cut_off > 0) summary += " (" + std::to_string(tally.cut_off) + " of them cut off)";
   summary += ", " + Counted(tally.placeholders, "empty placeholder", "empty placeholders") + ", " +
              Counted(tally.kept, "earlier file", "earlier files") + " kept; ";
+  if (tally.skipped > 0) {
+    summary += Counted(tally.skipped, "product", "products") + " skipped (collected before); ";
+  }
   if (tally.recovered > 0) {
     summary += Counted(tally.recovered, "request", "requests") + " recovered by trying again; ";
   }

@@ -40,10 +40,14 @@ constexpr char kUsage[] =
     "                   at least this long, or a random time in the range, between\n"
     "                   the starts of two product page requests; 0 to 600 seconds,\n"
     "                   decimals allowed, as in 0.5 or 1.25-3 (default: 0)\n"
+    "  --resume         skip the products an earlier run collected completely, with\n"
+    "                   the same boxes, into the same category folder (recorded in\n"
+    "                   its 采集记录.txt): after the wall, no page is asked for again\n"
     "  -h, --help       show this help\n"
     "\n"
-    "Settings file: DIR/tessaly.ini, section [collect], keys jobs, retries and wait\n"
-    "with the values above, for example \"jobs = 4\". A line starting with \";\" or\n"
+    "Settings file: DIR/tessaly.ini, section [collect], keys jobs, retries, wait and\n"
+    "resume with the values above, for example \"jobs = 4\" or \"resume = true\". A line starting "
+    "with \";\" or\n"
     "\"#\" is a comment, and so is the rest of a line after a blank and \";\" or \"#\".\n"
     "The options win over the file. An unknown key or section is noted on standard\n"
     "error and ignored; a value that cannot be used, unless an option replaces it,\n"
@@ -108,6 +112,12 @@ bool SetSetting(Options& options, SettingKey key, const std::string& value) {
       options.wait_min = low;
       options.wait_max = high;
       return true;
+    case SettingKey::kResume: {
+      bool on = false;
+      if (!ParseSwitch(value, on)) return false;
+      options.resume = on;
+      return true;
+    }
   }
   return false;
 }
@@ -149,6 +159,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     }
     if (argument == "-h" || argument == "--help") {
       options.help = true;
+      continue;
+    }
+    if (argument == "--resume") {
+      options.resume = true;
       continue;
     }
 

@@ -22,6 +22,7 @@ struct Options {
   std::optional<int> retries;
   std::optional<double> wait_min;  // set together with wait_max
   std::optional<double> wait_max;
+  std::optional<bool> resume;  // --resume
   bool help = false;
 };
 

@@ -138,6 +138,8 @@ bool UseRunSettings(const Options& options, RunSettings& settings, std::vector<s
         return options.retries.has_value();
       case SettingKey::kWait:
         return options.wait_min.has_value();
+      case SettingKey::kResume:
+        return options.resume.has_value();
     }
     return false;
   };
@@ -156,6 +158,7 @@ bool UseRunSettings(const Options& options, RunSettings& settings, std::vector<s
     settings.waitMin = *options.wait_min;
     settings.waitMax = *options.wait_max;
   }
+  if (options.resume) settings.resume = *options.resume;
   return true;
 }
 

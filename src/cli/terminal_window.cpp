@@ -62,7 +62,10 @@ void TerminalWindow::OpenSettingsWindow() {
   const Text page = GetCookiePageAddress();
   if (!page.empty()) note += "\nlog in and open in a browser: " + TerminalText(page);
   note += "\nthen save the Cookie header value into " + NativePath(CookieFilePath()) +
-          "\nand run again.";
+          "\nand run again" +
+          (options_.resume.value_or(false)
+               ? std::string(": the products collected completely are skipped.")
+               : std::string(", with --resume to skip what was collected from now on."));
   display_.Note(note);
 }
 

@@ -22,6 +22,7 @@ class TerminalWindow : public WindowOperations {
     int kept = 0;
     int failures = 0;   // pages and pictures that did not arrive whole
     int recovered = 0;  // requests tried again that brought their answer in the end
+    int skipped = 0;    // products a resuming run found collected before
   };
 
   TerminalWindow(const Options& options, Text links, ProgressDisplay& display);
@@ -40,6 +41,7 @@ class TerminalWindow : public WindowOperations {
                       int tries) override;
   void RequestRecovered(const Text& address) override;
   void NotWritten(const Text& path, bool folder) override;
+  void ProductSkipped(const Text&) override { ++tally_.skipped; }
   // The lines came one by one; there is no box to show.
   void RunHadFailures(const Text&) override {}
 

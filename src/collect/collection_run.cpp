@@ -2,7 +2,9 @@
 
 #include <ctime>
 
+#include "collect/addresses.h"
 #include "collect/category_folder.h"
+#include "collect/completed_products.h"
 #include "collect/failure_report.h"
 #include "collect/page_patterns.h"
 #include "collect/picture_queue.h"
@@ -68,6 +70,15 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
     window.SetStatus(ProgressText(state.ProductCount, state.ProductIndex));
     state.MatchedText = state.IdMatcher.MatchText(state.ProductIndex);
     state.ProductId = ReplaceText(state.MatchedText, ".html", "", 1, kAllOccurrences, true);
+    const Text productId = state.ProductId;
+    const std::string boxes = state.Settings.resume ? TickedBoxes(window) : std::string();
+    // Collected completely before, with these boxes: after the wall, a run that
+    // resumes asks the marketplace for nothing it has.
+    if (state.Settings.resume && CollectedBefore(state, productId, boxes)) {
+      window.ProductSkipped(ProductPageAddress(state.MatchedText));
+      ++state.ProductIndex;
+      continue;
+    }
     // This page may be asked for while the product before's pictures still arrive,
     // never while those of the one before that do.
     SettlePictures(state, state.ProductIndex - 2);
@@ -80,6 +91,7 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
     MainImageStep(state);
     DescriptionImageStep(state);
     SkuImageStep(state);
+    ProductStepsDone(state, state.ProductIndex, productId, boxes);
     if (RunStopSignal().Requested()) return StopRun(state, started);
     ++state.ProductIndex;
   }

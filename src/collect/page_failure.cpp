@@ -1,5 +1,6 @@
 #include "collect/page_failure.h"
 
+#include "collect/completed_products.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -11,6 +12,7 @@ bool ReportPageFailure(RunState& state, const Text& address, const Text& status,
   const bool failed = ToInteger(status) >= 400;
   if (!failed && complete) return false;
   state.Failures.PageFailed(address, status, !failed);
+  CountProductFailure(state, state.ProductIndex);
   state.Window.PageFailed(address, status, !failed);
   return true;
 }

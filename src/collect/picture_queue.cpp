@@ -1,5 +1,6 @@
 #include "collect/picture_queue.h"
 
+#include "collect/completed_products.h"
 #include "text/file_primitives.h"
 #include "text/stop_signal.h"
 
@@ -26,6 +27,7 @@ bool WorthKeeping(const RunState& state, const Text& address, const Text& path) 
 void QueuePicture(RunState& state, const Text& address, const Text& path) {
   state.PendingPictures.push_back(
       {state.Engine->SubmitPicture(address, path), address, path, state.ProductIndex});
+  ProductPictureQueued(state, state.ProductIndex);
 }
 
 void SettlePictures(RunState& state, int lastProduct) {
@@ -39,12 +41,16 @@ void SettlePictures(RunState& state, int lastProduct) {
     // A stopped run puts in place only what arrived whole: no placeholder, no part,
     // and what is already there stays as it is.
     const bool whole = download.complete && download.file && download.bytes > 0;
-    if (download.stopped || (RunStopSignal().Requested() && !whole)) continue;
-    SettlePicture(state, pending.address, pending.path, std::move(download));
+    if (download.stopped || (RunStopSignal().Requested() && !whole)) {
+      CountProductFailure(state, pending.product);  // the product is not complete
+    } else {
+      SettlePicture(state, pending.product, pending.address, pending.path, std::move(download));
+    }
+    ProductPictureSettled(state, pending.product);
   }
 }
 
-void SettlePicture(RunState& state, const Text& address, const Text& path,
+void SettlePicture(RunState& state, int product, const Text& address, const Text& path,
                    PictureDownload download) {
   const bool success = IsSuccess(download.httpStatus);
   PictureFailure failure{address, path, What::kCutOff, download.httpStatus, Outcome::kPartSaved};
@@ -57,6 +63,7 @@ void SettlePicture(RunState& state, const Text& address, const Text& path,
       if (download.retries > 0) state.Window.RequestRecovered(address);
       state.Window.ImageSaved(path);
     } else {
+      CountProductFailure(state, product);
       state.Failures.NotWritten(path, false);
       state.Window.NotWritten(path, false);
     }
@@ -74,6 +81,7 @@ void SettlePicture(RunState& state, const Text& address, const Text& path,
   } else {
     failure.outcome = Outcome::kNotWritten;
   }
+  CountProductFailure(state, product);
   state.Failures.PictureFailed(failure);
   state.Window.PictureFailed(failure);
 }

@@ -29,7 +29,7 @@ void SettlePictures(RunState& state, int lastProduct = kEveryProduct);
 // replaced, as the picture it holds belongs to that product: by a file of length 0
 // where nothing arrived, so the user sees which picture is missing, or by the part of
 // a picture cut off.
-void SettlePicture(RunState& state, const Text& address, const Text& path,
+void SettlePicture(RunState& state, int product, const Text& address, const Text& path,
                    PictureDownload download);
 
 }  // namespace tessaly

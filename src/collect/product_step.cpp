@@ -2,6 +2,7 @@
 
 #include "collect/addresses.h"
 #include "collect/category_folder.h"
+#include "collect/completed_products.h"
 #include "collect/cookie_file.h"
 #include "collect/cookie_page_address.h"
 #include "collect/page_failure.h"
@@ -63,6 +64,7 @@ bool ProductStep(RunState& state) {
   // told, though the product goes on with what arrived.
   if (!ReportPageFailure(state, pageAddress, status, pageComplete) && state.Title.empty()) {
     state.Failures.PageUntitled(pageAddress);
+    CountProductFailure(state, state.ProductIndex);
     state.Window.PageUntitled(pageAddress);
   }
 
@@ -85,6 +87,7 @@ bool ProductStep(RunState& state) {
     if ((pageComplete || !PathExists(infoFile)) &&
         !WriteFileBytes(infoFile, ToBytes(ProductInfo(state, pageAddress)))) {
       state.Failures.NotWritten(infoFile, false);
+      CountProductFailure(state, state.ProductIndex);
       state.Window.NotWritten(infoFile, false);
     }
   }

@@ -14,8 +14,8 @@ namespace {
 
 constexpr std::string_view kSettingsFileName = "tessaly.ini";
 constexpr std::string_view kSectionName = "collect";
-constexpr std::array<SettingKey, 3> kKeys = {SettingKey::kJobs, SettingKey::kRetries,
-                                             SettingKey::kWait};
+constexpr std::array<SettingKey, 4> kKeys = {SettingKey::kJobs, SettingKey::kRetries,
+                                             SettingKey::kWait, SettingKey::kResume};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -114,6 +114,8 @@ bool Apply(SettingKey key, std::string_view value, RunSettings& settings) {
       return ParseRetries(value, settings.retries);
     case SettingKey::kWait:
       return ParseWait(value, settings.waitMin, settings.waitMax);
+    case SettingKey::kResume:
+      return ParseSwitch(value, settings.resume);
   }
   return false;
 }
@@ -126,6 +128,8 @@ Text ChineseExpectation(SettingKey key) {
       return "应为 0 到 10 的整数"_gbk;
     case SettingKey::kWait:
       return "应为 0 到 600 的秒数，如 2、0.5 或范围 1-3"_gbk;
+    case SettingKey::kResume:
+      return "应为 true 或 false"_gbk;
   }
   return {};
 }
@@ -140,6 +144,22 @@ bool ParseJobs(std::string_view text, int& jobs) {
 
 bool ParseRetries(std::string_view text, int& retries) {
   return ParseWhole(text, 0, kMaxRetries, retries);
+}
+
+bool ParseSwitch(std::string_view text, bool& value) {
+  for (const char* yes : {"true", "yes", "on", "1"}) {
+    if (SameName(text, yes)) {
+      value = true;
+      return true;
+    }
+  }
+  for (const char* no : {"false", "no", "off", "0"}) {
+    if (SameName(text, no)) {
+      value = false;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool ParseWait(std::string_view text, double& waitMin, double& waitMax) {
@@ -166,6 +186,8 @@ const char* SettingExpectation(SettingKey key) {
       return "a whole number from 0 to 10";
     case SettingKey::kWait:
       return "seconds from 0 to 600, such as 2, 0.5 or a range 1-3";
+    case SettingKey::kResume:
+      return "true or false";
   }
   return "";
 }
@@ -178,6 +200,8 @@ const char* SettingKeyName(SettingKey key) {
       return "retries";
     case SettingKey::kWait:
       return "wait";
+    case SettingKey::kResume:
+      return "resume";
   }
   return "";
 }

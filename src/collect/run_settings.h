@@ -16,6 +16,9 @@ struct RunSettings {
   int retries = 3;     // tries again after a transient failure, 0 to kMaxRetries
   double waitMin = 0;  // seconds between the starts of two product page requests
   double waitMax = 0;  // == waitMin for a fixed wait; a random time in [min, max] otherwise
+  // Products an earlier run collected completely, with the same boxes into the same
+  // category folder, are skipped without a request.
+  bool resume = false;
 
   bool operator==(const RunSettings&) const = default;
 };
@@ -32,10 +35,12 @@ inline constexpr double kMaxWaitSeconds = 600;
 // and for values out of range.
 bool ParseJobs(std::string_view text, int& jobs);
 bool ParseRetries(std::string_view text, int& retries);
+// "true" or "false" (also yes/no, on/off, 1/0, in any case).
+bool ParseSwitch(std::string_view text, bool& value);
 bool ParseWait(std::string_view text, double& waitMin, double& waitMax);
 
 // The three keys of the [collect] section, for naming them.
-enum class SettingKey { kJobs, kRetries, kWait };
+enum class SettingKey { kJobs, kRetries, kWait, kResume };
 const char* SettingKeyName(SettingKey key);
 // What a value of the key must look like, in English: "a whole number from 1 to 16".
 const char* SettingExpectation(SettingKey key);

@@ -23,6 +23,15 @@ struct PendingPicture {
   int product;  // the ProductIndex it belongs to
 };
 
+// How far one product of the run has come, until it is complete or not.
+struct ProductProgress {
+  Text id;
+  std::string boxes;
+  int failures = 0;
+  int pendingPictures = 0;
+  bool stepsDone = false;
+};
+
 // The working values of one collection run, created empty when the run starts and
 // released when it ends. The steps read and fill its fields.
 struct RunState {
@@ -61,6 +70,8 @@ struct RunState {
   std::mt19937 Random{std::random_device{}()};
   // What failed, for the collector's lines, the app's box and the run's log.
   FailureReport Failures;
+  // The products whose pictures are still to be settled, by ProductIndex.
+  std::map<int, ProductProgress> Products;
   // When the last product page request started.
   std::optional<std::chrono::steady_clock::time_point> LastPageStart;
 };

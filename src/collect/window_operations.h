@@ -68,6 +68,8 @@ class WindowOperations : public Desktop {
                               int /*tries*/) {}
   // Told when a request that was tried again brought its answer in the end.
   virtual void RequestRecovered(const Text& /*address*/) {}
+  // Told when a run that resumes skips a product an earlier run collected completely.
+  virtual void ProductSkipped(const Text& /*address*/) {}
   // Told when a folder or a file of the run could not be made or written.
   virtual void NotWritten(const Text& /*path*/, bool /*folder*/) {}
   // After the completion status of a run in which something failed, with what

@@ -775,5 +775,39 @@ TEST_F(CollectCliTest, FilesAsNotepadSavesThemAreRead) {
             (std::vector<std::optional<std::string>>{"cna=abc; t=1"}));
 }
 
+TEST_F(CollectCliTest, AfterTheWallARunThatResumesAsksForNothingItHas) {
+  FixtureProduct walled = Cup();
+  walled.id = "610000000009";
+  walled.wall = true;
+  marketplace_.AddProduct(walled);
+  const std::string links = Link(Shirt()) + "\n" + Link(walled) + "\n" + Link(Cup());
+
+  const CollectorResult first = Collect(links, {"--resume"});
+  ASSERT_EQ(first.exit_code, 3) << first.err;
+  EXPECT_TRUE(Contains(first.err, "skip")) << first.err;
+  const std::string record = ReadNativeFile(run_directory_.Join("阿里巴巴/采集记录.txt"));
+  EXPECT_EQ(record.rfind("610000000001\t1111\t", 0), 0u) << record;
+
+  // The cookie is fresh now: the wall is gone.
+  walled.wall = false;
+  marketplace_.AddProduct(walled);
+  marketplace_.Server().ClearRequests();
+  const CollectorResult second = Collect(links, {"--resume"});
+
+  ASSERT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_EQ(second.OutLines(), Concat({{kStarted}, ProgressLines(3), {kFinished}}));
+  EXPECT_EQ(marketplace_.PathsRequested(hosts::kProductHost),
+            (std::vector<std::string>{"/offer/610000000009.html", "/offer/610000000002.html"}));
+  EXPECT_TRUE(Contains(second.err, "1 product skipped (collected before)")) << second.err;
+
+  // Other boxes, or no resume: collected again.
+  marketplace_.Server().ClearRequests();
+  ASSERT_EQ(Collect(links, {"--resume", "--no-sku"}).exit_code, 0);
+  EXPECT_EQ(marketplace_.PathsRequested(hosts::kProductHost).size(), 3u);
+  marketplace_.Server().ClearRequests();
+  ASSERT_EQ(Collect(links).exit_code, 0);
+  EXPECT_EQ(marketplace_.PathsRequested(hosts::kProductHost).size(), 3u);
+}
+
 }  // namespace
 }  // namespace tessaly::testing

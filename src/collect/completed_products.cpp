@@ -1,0 +1,81 @@
+#include "collect/completed_products.h"
+
+#include <ctime>
+
+#include "text/file_primitives.h"
+#include "text/gbk.h"
+#include "text/text_primitives.h"
+
+namespace tessaly {
+namespace {
+
+std::string RecordLine(const Text& productId, const std::string& boxes) {
+  return GbkToUtf8(productId) + "\t" + boxes + "\t";
+}
+
+void RecordIfComplete(RunState& state, int product) {
+  const auto found = state.Products.find(product);
+  if (found == state.Products.end()) return;
+  const ProductProgress& progress = found->second;
+  if (!progress.stepsDone || progress.pendingPictures > 0) return;
+  if (progress.failures == 0 && state.Settings.resume) {
+    const Text path = CompletedRecordPath(state);
+    const Bytes old = ReadFileBytes(path);
+    std::string record(old.begin(), old.end());
+    if (!record.empty() && record.back() != '\n') record += "\r\n";
+    const std::time_t now = std::time(nullptr);
+    char when[32] = {};
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
+    record += RecordLine(progress.id, progress.boxes) + when + "\r\n";
+    WriteFileBytes(path, Bytes(record.begin(), record.end()));
+  }
+  state.Products.erase(found);
+}
+
+}  // namespace
+
+Text CompletedRecordPath(const RunState& state) {
+  return ConcatText(GetRunDirectory(), kPathSeparator, state.CategoryFolder, "采集记录.txt"_gbk);
+}
+
+std::string TickedBoxes(WindowOperations& window) {
+  std::string boxes;
+  for (CheckBox box : {CheckBox::kMainImages, CheckBox::kSkuImages, CheckBox::kDescriptionImages,
+                       CheckBox::kProductInfo}) {
+    boxes += window.IsTicked(box) ? '1' : '0';
+  }
+  return boxes;
+}
+
+bool CollectedBefore(const RunState& state, const Text& productId, const std::string& boxes) {
+  const Bytes bytes = ReadFileBytes(CompletedRecordPath(state));
+  const std::string record(bytes.begin(), bytes.end());
+  const std::string line = RecordLine(productId, boxes);
+  for (std::size_t at = record.find(line); at != std::string::npos;
+       at = record.find(line, at + 1)) {
+    if (at == 0 || record[at - 1] == '\n') return true;
+  }
+  return false;
+}
+
+void CountProductFailure(RunState& state, int product) { ++state.Products[product].failures; }
+
+void ProductStepsDone(RunState& state, int product, const Text& productId,
+                      const std::string& boxes) {
+  ProductProgress& progress = state.Products[product];
+  progress.id = productId;
+  progress.boxes = boxes;
+  progress.stepsDone = true;
+  RecordIfComplete(state, product);
+}
+
+void ProductPictureQueued(RunState& state, int product) {
+  ++state.Products[product].pendingPictures;
+}
+
+void ProductPictureSettled(RunState& state, int product) {
+  --state.Products[product].pendingPictures;
+  RecordIfComplete(state, product);
+}
+
+}  // namespace tessaly

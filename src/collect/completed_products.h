@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "collect/run_state.h"
+#include "text/text.h"
+
+namespace tessaly {
+
+// The record of a run that resumes: "采集记录.txt" in the category folder, one line a
+// product collected completely (every page and picture arrived, every file written):
+// its ID, the boxes ticked ("1" or "0" for 主图, SKU图, 描述图, 宝贝信息) and the time,
+// tab-separated. Written whole after each such product.
+Text CompletedRecordPath(const RunState& state);
+
+// The four boxes as the record writes them, read now.
+std::string TickedBoxes(WindowOperations& window);
+
+// Whether the record says this product was collected completely with these boxes.
+bool CollectedBefore(const RunState& state, const Text& productId, const std::string& boxes);
+
+// Counts a failure against a product of the run.
+void CountProductFailure(RunState& state, int product);
+
+// The product's steps are done; once its pictures are settled too, a product without
+// failures is recorded (only a run that resumes keeps the record).
+void ProductStepsDone(RunState& state, int product, const Text& productId,
+                      const std::string& boxes);
+// One of the product's pictures is settled.
+void ProductPictureSettled(RunState& state, int product);
+void ProductPictureQueued(RunState& state, int product);
+
+}  // namespace tessaly
