@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
@@ -9,15 +10,17 @@
 #include "collect/failure_report.h"
 #include "collect/run_settings.h"
 #include "collect/window_operations.h"
-#include "http/transfer_engine.h"
 #include "text/pattern_matcher.h"
 #include "text/text.h"
 
 namespace tessaly {
 
+// Declared only: the front ends that see the run's state need not see libcurl.
+class TransferEngine;
+
 // A picture asked of the engine and not yet settled.
 struct PendingPicture {
-  TransferEngine::Ticket ticket;
+  std::uint64_t ticket;  // TransferEngine::Ticket
   Text address;
   Text path;
   int product;  // the ProductIndex it belongs to
