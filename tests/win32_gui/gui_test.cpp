@@ -462,6 +462,24 @@ TEST_F(GuiTest, TheVersionGateSaysWhyItStops) {
   EXPECT_EQ(AnswerMessageBox(Utf8ToWide(ui::kDefaultMessageCaption)), L"网络似乎有问题！");
 }
 
+// A run in which a picture failed says so after its completion status, in one box,
+// and leaves the log beside the program.
+TEST_F(GuiTest, ARunWithFailuresEndsWithOneBoxNamingTheLog) {
+  FixtureProduct product = Product("710000000004", "失败");
+  marketplace_.AddProduct(product);
+  marketplace_.SetImageStatus(product.gallery_images[0], 404);
+  const HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  SetTextOf(Control(main, ui::kMainWindow, "编辑框1"), Link(product.id));
+  Click(Control(main, ui::kMainWindow, "按钮1"));
+
+  const std::wstring text = AnswerMessageBox(L"提示");
+  EXPECT_NE(text.find(L"张图片未能下载"), std::wstring::npos) << WideToUtf8(text);
+  EXPECT_NE(text.find(L"采集日志.txt"), std::wstring::npos) << WideToUtf8(text);
+  EXPECT_EQ(TextOf(Control(main, ui::kMainWindow, "标签1")), L"下载完毕,点击查看！");
+  EXPECT_NE(RunFile("采集日志.txt").find("picture failed: "), std::string::npos);
+}
+
 // A paste of megabytes, and a window closed while a picture is still coming: the
 // program neither hangs nor crashes, and ends with code 0.
 TEST_F(GuiTest, BigPastesAndClosingDuringARunEndCleanly) {
