@@ -125,7 +125,7 @@ TEST_F(SettingsWindowTest, FilesWithAByteOrderMarkShowTheirText) {
       std::string("\xFF\xFE"
                   "c\0n\0a\0=\0"
                   "a\0b\0c\0;\0 \0\xCE\x57\x02\x5E=\0\x6D\x67\xDE\x5D",
-                  34),
+                  30),
   };
   for (const std::string& file : files) {
     WriteNativeFile(CookieFile(), file);
