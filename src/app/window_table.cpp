@@ -10,6 +10,18 @@ int ControlIndex(WindowId window, std::string_view name) {
   return -1;
 }
 
+Rect ControlArea(std::span<const ControlDef> controls, std::size_t index) {
+  Rect area = controls[index].place;
+  if (controls[index].kind != ControlKind::kCheckBox) return area;
+  for (const ControlDef& other : controls) {
+    if (other.kind != ControlKind::kCheckBox || other.place.top != area.top) continue;
+    if (other.place.left > area.left && other.place.left < area.left + area.width) {
+      area.width = other.place.left - area.left;
+    }
+  }
+  return area;
+}
+
 const ControlDef* FindControl(WindowId window, std::string_view name) {
   const int index = ControlIndex(window, name);
   return index < 0 ? nullptr : &Window(window).controls[static_cast<std::size_t>(index)];

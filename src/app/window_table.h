@@ -346,6 +346,12 @@ const ControlDef* FindControl(WindowId window, std::string_view name);
 // Its position in the window's `controls`, or -1.
 int ControlIndex(WindowId window, std::string_view name);
 
+// The part of the window that control number `index` takes: its place, except that a
+// tick box ends where the next tick box of its row begins. The table lets their
+// places overlap (主图 spans 14 to 118, SKU图 starts at 101), and a click on a box's
+// square or caption must toggle that box, not its left neighbour.
+Rect ControlArea(std::span<const ControlDef> controls, std::size_t index);
+
 namespace detail {
 // Never defined: reaching it in a constant evaluation is the compile error of a name
 // that the window does not have.

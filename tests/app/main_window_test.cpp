@@ -8,11 +8,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -64,8 +66,9 @@ TEST_F(MainWindowTest, ControlsHaveTheirNamesCaptionsPlacesAndSizes) {
       {"标签3", "分类名(可不填)", {626, 566, 120, 32}},
       {"编辑框2", "", {752, 560, 104, 40}},
       {"按钮1", "开始采集", {881, 559, 120, 40}},
-      {"选择框1", "主图", {14, 612, 104, 32}},
-      {"选择框2", "SKU图", {101, 612, 104, 32}},
+      // Each tick box ends where the next one begins.
+      {"选择框1", "主图", {14, 612, 87, 32}},
+      {"选择框2", "SKU图", {101, 612, 98, 32}},
       {"选择框3", "描述图", {199, 612, 104, 32}},
       {"选择框4", "宝贝信息（标题、货号、链接、ID、价格）", {308, 612, 516, 32}},
       {"标签4", "版本：1.0", {920, 622, 104, 48}},
@@ -83,6 +86,38 @@ TEST_F(MainWindowTest, ControlsHaveTheirNamesCaptionsPlacesAndSizes) {
   for (QCheckBox* box : window.findChildren<QCheckBox*>()) EXPECT_TRUE(box->isChecked());
   EXPECT_EQ(window.findChildren<QCheckBox*>().size(), 4);
   EXPECT_FALSE(window.findChild<QLabel*>(QStringLiteral("图片框1"))->pixmap().isNull());
+}
+
+// Where the table's places overlap, a click toggles the box whose square or caption
+// is under the mouse: x 105 is SKU图's square, x 203 描述图's.
+TEST_F(MainWindowTest, AClickOnATickBoxTogglesThatBox) {
+  MainWindow window;
+  window.show();
+  QWidget& client = *window.centralWidget();
+  struct Case {
+    int x;
+    const char* box;
+  };
+  for (const Case& c :
+       {Case{20, "选择框1"}, Case{105, "选择框2"}, Case{203, "选择框3"}, Case{310, "选择框4"}}) {
+    SCOPED_TRACE(c.x);
+    const QPoint point(c.x, 628);
+    QWidget* hit = client.childAt(point);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->objectName(), QString::fromUtf8(c.box));
+    auto* box = qobject_cast<QCheckBox*>(hit);
+    ASSERT_NE(box, nullptr);
+    const bool before = box->isChecked();
+    const QPoint local = hit->mapFrom(&client, point);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(hit->mapToGlobal(local)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local),
+                        QPointF(hit->mapToGlobal(local)), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(hit, &press);
+    QApplication::sendEvent(hit, &release);
+    EXPECT_NE(box->isChecked(), before);
+  }
 }
 
 TEST_F(MainWindowTest, WindowIsFixedAndEveryControlFitsBelowTheMenuBar) {

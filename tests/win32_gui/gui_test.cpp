@@ -186,16 +186,21 @@ void ExpectAsDefined(HWND window, const ui::WindowDef& definition) {
   EXPECT_TRUE(style & WS_MINIMIZEBOX);
   EXPECT_FALSE(style & WS_MAXIMIZEBOX);
   EXPECT_FALSE(style & WS_THICKFRAME);
-  for (const ui::ControlDef& control : definition.controls) {
+  for (std::size_t i = 0; i < definition.controls.size(); ++i) {
+    const ui::ControlDef& control = definition.controls[i];
     SCOPED_TRACE(std::string(control.name));
     const HWND handle = Control(window, definition, control.name);
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(ClassOf(handle), ClassFor(control.kind));
     const RECT place = PlaceInParent(handle);
-    EXPECT_EQ(place.left, Scaled(control.place.left));
-    EXPECT_EQ(place.top, Scaled(control.place.top));
-    EXPECT_EQ(place.right - place.left, Scaled(control.place.width));
-    EXPECT_EQ(place.bottom - place.top, Scaled(control.place.height));
+    // The table's place; a tick box ends where the next one begins.
+    const ui::Rect area = ui::ControlArea(definition.controls, i);
+    EXPECT_EQ(area.left, control.place.left);
+    EXPECT_EQ(area.top, control.place.top);
+    EXPECT_EQ(place.left, Scaled(area.left));
+    EXPECT_EQ(place.top, Scaled(area.top));
+    EXPECT_EQ(place.right - place.left, Scaled(area.width));
+    EXPECT_EQ(place.bottom - place.top, Scaled(area.height));
     if (control.kind != ui::ControlKind::kPictureBox) {
       EXPECT_EQ(WideToUtf8(TextOf(handle)), std::string(control.caption));
     }
@@ -460,6 +465,32 @@ TEST_F(GuiTest, TheVersionGateSaysWhyItStops) {
   SetTextOf(Control(main, ui::kMainWindow, "编辑框1"), Link("710000000001"));
   Click(Control(main, ui::kMainWindow, "按钮1"));
   EXPECT_EQ(AnswerMessageBox(Utf8ToWide(ui::kDefaultMessageCaption)), L"网络似乎有问题！");
+}
+
+// Where the table's places overlap, a click toggles the box whose square or caption
+// is under the mouse: x 105 is SKU图's square, x 203 描述图's.
+TEST_F(GuiTest, AClickOnATickBoxTogglesThatBox) {
+  const HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  struct Case {
+    int x;
+    const char* box;
+  };
+  for (const Case& c :
+       {Case{20, "选择框1"}, Case{105, "选择框2"}, Case{203, "选择框3"}, Case{310, "选择框4"}}) {
+    SCOPED_TRACE(c.x);
+    const POINT point{Scaled(c.x), Scaled(628)};
+    const HWND hit = ChildWindowFromPointEx(main, point, CWP_SKIPINVISIBLE);
+    const HWND box = Control(main, ui::kMainWindow, c.box);
+    ASSERT_EQ(hit, box);
+    const LRESULT before = SendMessageW(box, BM_GETCHECK, 0, 0);
+    POINT local = point;
+    MapWindowPoints(main, box, &local, 1);
+    const LPARAM at = MAKELPARAM(local.x, local.y);
+    SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(box, WM_LBUTTONUP, 0, at);
+    EXPECT_NE(SendMessageW(box, BM_GETCHECK, 0, 0), before);
+  }
 }
 
 // A run in which a picture failed says so after its completion status, in one box,

@@ -114,11 +114,12 @@ TableControls::TableControls(std::span<const ui::ControlDef> definitions, QWidge
                              const ActionHandler& act)
     : definitions_(definitions) {
   widgets_.reserve(definitions.size());
-  for (const ui::ControlDef& control : definitions) {
+  for (std::size_t i = 0; i < definitions.size(); ++i) {
+    const ui::ControlDef& control = definitions[i];
     QWidget* widget = MakeControl(control, client, act);
     widget->setObjectName(FromTable(control.name));
-    const ui::Rect& place = control.place;
-    widget->setGeometry(place.left, place.top, place.width, place.height);
+    const ui::Rect area = ui::ControlArea(definitions, i);
+    widget->setGeometry(area.left, area.top, area.width, area.height);
     if (control.font != ui::FontStyle::kDefault) widget->setFont(YaHeiFont(control.font));
     if (control.Has(ui::kRedText)) {
       QPalette palette = widget->palette();

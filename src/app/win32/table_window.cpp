@@ -261,7 +261,7 @@ void TableWindow::ApplyDpi(UINT dpi) {
   const std::span<const ui::ControlDef> controls = definition_.controls;
   for (std::size_t i = 0; i < controls.size(); ++i) {
     if (controls_[i] == nullptr) continue;
-    const ui::Rect& place = controls[i].place;
+    const ui::Rect place = ui::ControlArea(controls, i);
     MoveWindow(controls_[i], Scaled(place.left, dpi), Scaled(place.top, dpi),
                Scaled(place.width, dpi), Scaled(place.height, dpi), TRUE);
     SendMessageW(controls_[i], WM_SETFONT,
