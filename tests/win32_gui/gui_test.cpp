@@ -493,6 +493,46 @@ TEST_F(GuiTest, AClickOnATickBoxTogglesThatBox) {
   }
 }
 
+// The window of the app's thread that has the keyboard (`focus`) or is active.
+HWND GuiWindowOf(HWND window, bool focus) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return focus ? info.hwndFocus : info.hwndActive;
+}
+
+// Tab moves on out of the two large edit boxes, as from every other control; after a
+// box closes, the window it came from has the keyboard again.
+TEST_F(GuiTest, TheKeyboardLeavesTheLargeEditBoxesAndComesBackAfterABox) {
+  const HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  const HWND links = Control(main, ui::kMainWindow, "编辑框1");
+  const HWND next = GetNextDlgTabItem(main, links, FALSE);
+  ASSERT_NE(next, nullptr);
+  ASSERT_NE(next, links);
+  PostMessageW(links, WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_TRUE(WaitUntil([&] { return GuiWindowOf(main, true) == next; }, 5s))
+      << GuiWindowOf(main, true);
+  EXPECT_EQ(TextOf(links).find(L'\t'), std::wstring::npos);
+
+  const HWND picture = Control(main, ui::kMainWindow, "图片框1");
+  PostMessageW(main, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(picture), STN_CLICKED),
+               reinterpret_cast<LPARAM>(picture));
+  EXPECT_EQ(AnswerMessageBox(Utf8ToWide(ui::kLinkHintCaption)), Utf8ToWide(ui::kLinkHint));
+  EXPECT_TRUE(WaitUntil([&] { return GuiWindowOf(main, false) == main; }, 5s))
+      << GuiWindowOf(main, false);
+
+  Choose(main, ui::Action::kOpenSettingsWindow);
+  const HWND settings = app_->FindWindowTitled(Utf8ToWide(ui::kSettingsWindow.title), kWindowClass);
+  ASSERT_NE(settings, nullptr);
+  const HWND editor = Control(settings, ui::kSettingsWindow, "编辑框1");
+  const HWND after = GetNextDlgTabItem(settings, editor, FALSE);
+  ASSERT_NE(after, editor);
+  PostMessageW(editor, WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_TRUE(WaitUntil([&] { return GuiWindowOf(settings, true) == after; }, 5s));
+  PostMessageW(settings, WM_CLOSE, 0, 0);
+}
+
 // A run in which a picture failed says so after its completion status, in one box,
 // and leaves the log beside the program.
 TEST_F(GuiTest, ARunWithFailuresEndsWithOneBoxNamingTheLog) {

@@ -16,8 +16,16 @@ int ShowMessageBox(const Text& message, int style, const Text& caption) {
   if (RunStopSignal().Requested()) return IDOK;
   static const std::wstring default_caption = Utf8ToWide(ui::kDefaultMessageCaption);
   const std::wstring title = caption.empty() ? default_caption : GbkToWide(caption);
-  return MessageBoxW(nullptr, GbkToWide(message).c_str(), title.c_str(),
-                     static_cast<UINT>(style) | MB_TASKMODAL);
+  // A box without owner leaves no window active when it closes; the window it came
+  // from takes the keyboard again, its focus where it was.
+  const HWND active = GetActiveWindow();
+  const int answer = MessageBoxW(nullptr, GbkToWide(message).c_str(), title.c_str(),
+                                 static_cast<UINT>(style) | MB_TASKMODAL);
+  if (active != nullptr && IsWindow(active)) {
+    SetForegroundWindow(active);
+    SetActiveWindow(active);
+  }
+  return answer;
 }
 
 void OpenWithShell(const Text& target) {

@@ -25,9 +25,23 @@ bool IsTableWindow(HWND window) {
          std::wcscmp(name, kWindowClass) == 0;
 }
 
+bool IsMultiLineEdit(HWND window) {
+  wchar_t name[16];
+  return GetClassNameW(window, name, 16) > 0 && _wcsicmp(name, L"Edit") == 0 &&
+         (GetWindowLongW(window, GWL_STYLE) & ES_MULTILINE) != 0;
+}
+
 // Dialog keys (Tab between controls) in the program's windows, plain dispatch elsewhere.
+// A multi-line edit box takes Tab as a character, which would trap the keyboard in
+// the link box and the cookie editor: there Tab and Shift+Tab move on as elsewhere.
 void Dispatch(MSG& message) {
   const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+  if (IsTableWindow(root) && message.message == WM_KEYDOWN && message.wParam == VK_TAB &&
+      IsMultiLineEdit(message.hwnd)) {
+    const bool back = GetKeyState(VK_SHIFT) < 0;
+    if (HWND next = GetNextDlgTabItem(root, message.hwnd, back ? TRUE : FALSE)) SetFocus(next);
+    return;
+  }
   if (IsTableWindow(root) && IsDialogMessageW(root, &message)) return;
   TranslateMessage(&message);
   DispatchMessageW(&message);
