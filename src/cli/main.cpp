@@ -24,13 +24,17 @@
 #include "text/desktop.h"
 #include "text/file_primitives.h"
 #include "text/gbk.h"
+#include "text/language.h"
 
 namespace tessaly::cli {
 namespace {
 
 int Fail(int code, const std::string& message) {
   WriteText(stderr, "tessaly-collect: " + message + "\n");
-  if (code == kExitUsage) WriteText(stderr, "Try 'tessaly-collect --help'.\n");
+  if (code == kExitUsage) {
+    WriteText(stderr,
+              InLanguage("Try 'tessaly-collect --help'.\n", "用法见 'tessaly-collect --help'。\n"));
+  }
   return code;
 }
 
@@ -40,8 +44,26 @@ std::string Counted(int count, const char* one, const char* many) {
 
 // A placeholder or a kept file is no picture of this run, and a folder is named
 // only where it exists.
+std::string ChineseSummary(const TerminalWindow::Tally& tally, const std::string& folder,
+                           bool made) {
+  const auto n = [](int count) { return std::to_string(count); };
+  std::string summary = "保存了 " + n(tally.saved) + " 张图片";
+  if (tally.cut_off > 0) summary += "（其中 " + n(tally.cut_off) + " 张不完整）";
+  summary += "，写了 " + n(tally.placeholders) + " 个空占位文件，保留了 " + n(tally.kept) +
+             " 个原有文件；";
+  if (tally.skipped > 0) summary += "跳过了 " + n(tally.skipped) + " 个已采集的宝贝；";
+  if (tally.recovered > 0) summary += n(tally.recovered) + " 个请求重试后成功；";
+  return summary + (made ? "宝贝保存在 " + folder : "输出文件夹无法创建");
+}
+
 std::string Summary(const TerminalWindow::Tally& tally, const Options& options,
                     const std::string& run_directory) {
+  std::string category = GbkToUtf8(CategoryFolderOf(Utf8ToGbk(options.category)));
+  category.pop_back();  // its trailing separator
+  const std::string folder = run_directory + PathSeparator() + category;
+  std::error_code ignored;
+  const bool made = std::filesystem::is_directory(PathFromUtf8(folder), ignored);
+  if (ChineseUser()) return ChineseSummary(tally, folder, made);
   std::string summary = Counted(tally.saved, "image", "images") + " saved";
   if (tally.cut_off > 0) summary += " (" + std::to_string(tally.cut_off) + " of them cut off)";
   summary += ", " + Counted(tally.placeholders, "empty placeholder", "empty placeholders") + ", " +
@@ -52,12 +74,7 @@ std::string Summary(const TerminalWindow::Tally& tally, const Options& options,
   if (tally.recovered > 0) {
     summary += Counted(tally.recovered, "request", "requests") + " recovered by trying again; ";
   }
-  std::string category = GbkToUtf8(CategoryFolderOf(Utf8ToGbk(options.category)));
-  category.pop_back();  // its trailing separator
-  const std::string folder = run_directory + PathSeparator() + category;
-  std::error_code ignored;
-  if (std::filesystem::is_directory(PathFromUtf8(folder), ignored))
-    return summary + "the products are in " + folder;
+  if (made) return summary + "the products are in " + folder;
   return summary + "the output folder could not be made";
 }
 
@@ -66,8 +83,9 @@ std::string Summary(const TerminalWindow::Tally& tally, const Options& options,
 int Collect(const Options& options) {
   if (!FitsGbk(options.category)) {
     return Fail(kExitUsage,
-                "--category: the name has characters the run cannot use in folder "
-                "names (outside GBK)");
+                InLanguage("--category: the name has characters the run cannot use in folder "
+                           "names (outside GBK)",
+                           "--category：名称里有不能用于文件夹名的字符（GBK 以外的字符）"));
   }
   std::string error;
   std::string run_directory;
@@ -82,24 +100,28 @@ int Collect(const Options& options) {
   std::vector<std::string> settings_notes;
   const bool settings_usable = UseRunSettings(options, settings, settings_notes, error);
   for (const std::string& note : settings_notes) {
-    WriteText(stderr, "tessaly-collect: note: " + note + "\n");
+    WriteText(stderr,
+              InLanguage("tessaly-collect: note: ", "tessaly-collect：注意：") + note + "\n");
   }
   if (!settings_usable) return Fail(kExitNoInput, error);
   // Read again for every product; a note now, while the user can still mend it.
   if (const std::string problem = CookieFileProblem(ReadCookieFile()); !problem.empty()) {
-    WriteText(stderr,
-              "tessaly-collect: note: " + problem + " (" + NativePath(CookieFilePath()) + ")\n");
+    WriteText(stderr, InLanguage("tessaly-collect: note: ", "tessaly-collect：注意：") + problem +
+                          " (" + NativePath(CookieFilePath()) + ")\n");
   }
   const bool links_from_terminal =
       (options.links_file.empty() || options.links_file == "-") && IsTerminal(stdin);
   if (links_from_terminal) {
-    WriteText(stderr, std::string("Paste the links, then press ") + EndOfInputKey() + ".\n");
+    WriteText(stderr,
+              std::string(InLanguage("Paste the links, then press ", "请粘贴链接，然后按 ")) +
+                  EndOfInputKey() + InLanguage(".\n", "。\n"));
   }
   Text links;
   if (!ReadLinks(options.links_file, links, error)) return Fail(kExitNoInput, error);
 
   ProgressDisplay display(stdout, stderr, IsTerminal(stdout));
-  if (created) display.Note("created the run directory " + run_directory);
+  if (created)
+    display.Note(InLanguage("created the run directory ", "已创建运行文件夹 ") + run_directory);
   TerminalWindow window(options, std::move(links), display);
   InstallDesktop(&window);
   SetRunUnderWay(true);
@@ -107,7 +129,8 @@ int Collect(const Options& options) {
   InstallDesktop(nullptr);
 
   const TerminalWindow::Tally& tally = window.tally();
-  if (end == RunEnd::kStopped) display.Note("stopped before the run's end");
+  if (end == RunEnd::kStopped)
+    display.Note(InLanguage("stopped before the run's end", "采集被中断"));
   if (end == RunEnd::kFinished || end == RunEnd::kStopped) {
     display.Note(Summary(tally, options, run_directory));
   }

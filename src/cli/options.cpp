@@ -6,6 +6,7 @@
 
 #include "cli/console.h"
 #include "collect/run_settings.h"
+#include "text/language.h"
 
 namespace tessaly::cli {
 namespace {
@@ -46,9 +47,9 @@ constexpr char kUsage[] =
     "  -h, --help       show this help\n"
     "\n"
     "Settings file: DIR/tessaly.ini, section [collect], keys jobs, retries, wait and\n"
-    "resume with the values above, for example \"jobs = 4\" or \"resume = true\". A line starting "
-    "with \";\" or\n"
-    "\"#\" is a comment, and so is the rest of a line after a blank and \";\" or \"#\".\n"
+    "resume with the values above, for example \"jobs = 4\" or \"resume = true\".\n"
+    "A line starting with \";\" or \"#\" is a comment, and so is the rest of a line\n"
+    "after a blank and \";\" or \"#\".\n"
     "The options win over the file. An unknown key or section is noted on standard\n"
     "error and ignored; a value that cannot be used, unless an option replaces it,\n"
     "stops the collector with code 66 before anything is fetched.\n"
@@ -76,6 +77,61 @@ constexpr char kUsage[] =
     "  TESSALY_CA_FILE     PEM certificates trusted instead of the system's\n"
     "  TESSALY_RETRY_UNIT_MS  milliseconds that stand for a second in the waits\n"
     "                      between tries (1 to 1000; default 1000)\n";
+
+constexpr char kUsageChinese[] =
+    "用法：tessaly-collect [选项] [链接文件]\n"
+    "\n"
+    "采集链接文件里（没有链接文件或写作 \"-\" 时从标准输入）出现的宝贝链接\n"
+    "（…/offer/<12位数字>.html），和窗口版的“开始采集”完全相同。链接文件可以是\n"
+    "UTF-8、带字节顺序标记的 UTF-16 或 GBK；链接周围的其他文字不影响。\n"
+    "\n"
+    "选项：\n"
+    "  --category 名称  本次的分类文件夹，可以有多级，如 女装/上衣（默认：阿里巴巴）\n"
+    "  --no-main        不采集主图\n"
+    "  --no-sku         不采集 SKU 图\n"
+    "  --no-desc        不采集描述图（详情图）\n"
+    "  --no-info        不写宝贝信息文件\n"
+    "  --dir 文件夹     运行文件夹：输出的文件夹和 Cookie 文件所在的地方\n"
+    "                   （默认：当前文件夹；不存在时自动创建）\n"
+    "  --cookies 文件   从这个文件读取 Cookie，而不是 文件夹/阿里cookies.txt：\n"
+    "                   Cookie 请求标头的值（开头的 \"Cookie:\" 会去掉）、Netscape\n"
+    "                   cookies.txt，或浏览器扩展（Cookie-Editor、EditThisCookie）导出\n"
+    "                   的 JSON；后两种只发送属于宝贝页面、未过期的 Cookie\n"
+    "  -j, --jobs N     同时下载的图片数，1 到 16（默认：6）\n"
+    "  --retries N      网络暂时出错（连接失败或断开、超时、不完整、HTTP 408、425、\n"
+    "                   429、500、502、503、504）时重试的次数，0 到 10（默认：3）\n"
+    "  --wait 秒数|最少-最多\n"
+    "                   两个宝贝页面请求之间至少间隔的秒数，或范围内的随机时间；\n"
+    "                   0 到 600 秒，可以有小数，如 0.5 或 1.25-3（默认：0）\n"
+    "  --resume         跳过以前完整采集过（勾选相同、分类文件夹相同，记在其中的\n"
+    "                   采集记录.txt 里）的宝贝：遇到防采集后不必重新访问已采好的宝贝\n"
+    "  -h, --help       显示本帮助\n"
+    "\n"
+    "设置文件：文件夹/tessaly.ini，[collect] 小节，键 jobs、retries、wait 和 resume，\n"
+    "值的写法同上，例如 \"jobs = 4\" 或 \"resume = true\"。以 \";\" 或 \"#\" 开头的行\n"
+    "是注释，空格后的 \";\" 或 \"#\" 之后也是注释。命令行选项优先于文件。未知的键或\n"
+    "小节会在标准错误上提示并忽略；无法使用的值（没有被选项替代时）会让程序在\n"
+    "访问网络之前以退出码 66 结束。\n"
+    "\n"
+    "状态文字输出到标准输出，一行一个；提示框内容和说明输出到标准错误，每个没能\n"
+    "获取的页面或图片一行。程序不会打开浏览器或文件管理器。\n"
+    "\n"
+    "退出码：\n"
+    "  0   完成（下载完毕）\n"
+    "  1   链接里没有宝贝ID（未检测到宝贝ID）\n"
+    "  2   被版本检查停止（网络问题或有新版本）\n"
+    "  3   遇到防采集而停止：请更新 Cookie 文件后再运行\n"
+    "  4   完成（下载完毕），但有页面或图片没能获取、有文件没能写入，\n"
+    "      或有宝贝页面没有标题\n"
+    "  64  用法错误\n"
+    "  66  输入文件、运行文件夹或 tessaly.ini 里的值无法使用\n"
+    "  130 被 Ctrl-C 或 SIGTERM 中断（汇总说明保存了什么；不留临时文件）\n"
+    "\n"
+    "环境变量（回环测试和演示市场用）：\n"
+    "  TESSALY_CONNECT_TO  逗号分隔的 HOST:PORT:ADDRESS:PORT（curl 的 --connect-to\n"
+    "                      格式；HOST 可以为空，表示任意主机）\n"
+    "  TESSALY_CA_FILE     信任的 PEM 证书，代替系统的证书\n"
+    "  TESSALY_RETRY_UNIT_MS  重试等待中代表一秒的毫秒数（1 到 1000；默认 1000）\n";
 
 // Options that take a value, and where the value goes.
 std::string* ValueTarget(Options& options, std::string_view name) {
@@ -140,7 +196,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
 
   auto positional = [&](const std::string& argument) {
     if (links_file_seen) {
-      parsed.error = "only one links file can be given (also \"" + argument + "\")";
+      parsed.error = ChineseUser() ? "只能给一个链接文件（又给了 \"" + argument + "\"）"
+                                   : "only one links file can be given (also \"" + argument + "\")";
       return;
     }
     links_file_seen = true;
@@ -170,7 +227,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     const std::string name = argument.substr(0, equals);
     if (bool* flag = SwitchTarget(options, name)) {
       if (equals != std::string::npos) {
-        parsed.error = "option " + name + " takes no value";
+        parsed.error =
+            ChineseUser() ? "选项 " + name + " 不带值" : "option " + name + " takes no value";
       } else {
         *flag = false;
       }
@@ -179,7 +237,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     std::string* target = ValueTarget(options, name);
     const std::optional<SettingKey> setting = SettingOption(name);
     if (target == nullptr && !setting) {
-      parsed.error = "unknown option " + name;
+      parsed.error = InLanguage("unknown option ", "未知的选项 ") + name;
       continue;
     }
     std::string value;
@@ -188,7 +246,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     } else if (i + 1 < arguments.size()) {
       value = arguments[++i];
     } else {
-      parsed.error = "option " + name + " needs a value";
+      parsed.error =
+          ChineseUser() ? "选项 " + name + " 需要一个值" : "option " + name + " needs a value";
       continue;
     }
     if (setting) {
@@ -200,12 +259,13 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     }
     *target = std::move(value);
     if (target != &options.category && target->empty()) {
-      parsed.error = "option " + name + " needs a non-empty value";
+      parsed.error = ChineseUser() ? "选项 " + name + " 的值不能为空"
+                                   : "option " + name + " needs a non-empty value";
     }
   }
   return parsed;
 }
 
-void PrintUsage(std::FILE* out) { WriteText(out, kUsage); }
+void PrintUsage(std::FILE* out) { WriteText(out, ChineseUser() ? kUsageChinese : kUsage); }
 
 }  // namespace tessaly::cli

@@ -11,6 +11,7 @@
 #include "collect/cookie_file.h"
 #include "text/file_primitives.h"
 #include "text/gbk.h"
+#include "text/language.h"
 #include "text/text_file.h"
 
 namespace tessaly::cli {
@@ -70,7 +71,9 @@ Text LinksText(std::string content) {
 bool GbkPath(const std::string& native, Text& gbk, std::string& error) {
   gbk = Utf8ToGbk(native);
   if (!FitsGbk(native)) {
-    error = "the path has characters that the run cannot use in file names (outside GBK)";
+    error =
+        InLanguage("the path has characters that the run cannot use in file names (outside GBK)",
+                   "路径里有不能用于文件名的字符（GBK 以外的字符）");
     return false;
   }
   return true;
@@ -85,8 +88,11 @@ bool ReadLinks(const std::string& file, Text& links, std::string& error) {
   std::string reason;
   const bool from_input = file.empty() || file == "-";
   if (from_input ? !ReadInput(content, reason) : !ReadFile(file, content, reason)) {
-    error = from_input ? "cannot read links from standard input: " + reason
-                       : "cannot read links file " + file + ": " + reason;
+    error =
+        from_input
+            ? InLanguage("cannot read links from standard input: ", "无法从标准输入读取链接：") +
+                  reason
+            : InLanguage("cannot read links file ", "无法读取链接文件 ") + file + ": " + reason;
     return false;
   }
   links = LinksText(std::move(content));
@@ -97,7 +103,8 @@ bool UseRunDirectory(const std::string& requested, std::string& absolute, bool& 
                      std::string& error) {
   const std::string shown = requested.empty() ? std::string(".") : requested;
   auto refuse = [&](const std::string& reason) {
-    error = "cannot use " + shown + " as the run directory: " + reason;
+    error = ChineseUser() ? "无法把 " + shown + " 用作运行文件夹：" + reason
+                          : "cannot use " + shown + " as the run directory: " + reason;
     return false;
   };
   Text gbk;
@@ -175,7 +182,7 @@ bool UseCookieFile(const std::string& file, std::string& error) {
     SetCookieFilePath(gbk);
     return true;
   }
-  error = "cannot read cookie file " + file + ": " + reason;
+  error = InLanguage("cannot read cookie file ", "无法读取 Cookie 文件 ") + file + ": " + reason;
   return false;
 }
 

@@ -7,6 +7,7 @@
 #include "collect/cookie_page_address.h"
 #include "text/file_primitives.h"
 #include "text/gbk.h"
+#include "text/language.h"
 
 namespace tessaly::cli {
 namespace {
@@ -58,14 +59,23 @@ void TerminalWindow::SetStatus(const Text& caption) {
 void TerminalWindow::SetStartEnabled(bool) {}
 
 void TerminalWindow::OpenSettingsWindow() {
-  std::string note = "The marketplace wants the cookies of a logged-in browser.";
   const Text page = GetCookiePageAddress();
-  if (!page.empty()) note += "\nlog in and open in a browser: " + TerminalText(page);
-  note += "\nthen save the Cookie header value into " + NativePath(CookieFilePath()) +
-          "\nand run again" +
-          (options_.resume.value_or(false)
-               ? std::string(": the products collected completely are skipped.")
-               : std::string(", with --resume to skip what was collected from now on."));
+  const bool resuming = options_.resume.value_or(false);
+  std::string note;
+  if (ChineseUser()) {
+    note = "1688 需要已登录浏览器的 Cookie。";
+    if (!page.empty()) note += "\n请登录并在浏览器中打开：" + TerminalText(page);
+    note += "\n然后把 Cookie 请求标头的值保存到 " + NativePath(CookieFilePath()) + "\n再运行一次" +
+            (resuming ? "：已完整采集的宝贝会被跳过。"
+                      : "，加上 --resume 可以跳过今后已完整采集的宝贝。");
+  } else {
+    note = "The marketplace wants the cookies of a logged-in browser.";
+    if (!page.empty()) note += "\nlog in and open in a browser: " + TerminalText(page);
+    note += "\nthen save the Cookie header value into " + NativePath(CookieFilePath()) +
+            "\nand run again" +
+            (resuming ? std::string(": the products collected completely are skipped.")
+                      : std::string(", with --resume to skip what was collected from now on."));
+  }
   display_.Note(note);
 }
 
@@ -114,6 +124,11 @@ void TerminalWindow::NotWritten(const Text& path, bool folder) {
 
 void TerminalWindow::RequestRetried(const Text& address, const std::string& what, int nextTry,
                                     int tries) {
+  if (ChineseUser()) {
+    display_.Note("重试：" + TerminalText(address) + "：" + what + "；接下来第 " +
+                  std::to_string(nextTry) + " 次（共 " + std::to_string(tries) + " 次）");
+    return;
+  }
   display_.Note("retry: " + TerminalText(address) + ": " + what + "; try " +
                 std::to_string(nextTry) + " of " + std::to_string(tries) + " next");
 }
@@ -128,11 +143,12 @@ int TerminalWindow::ShowMessage(const Text& message, int, const Text& caption) {
 void TerminalWindow::ProcessEvents() {}
 
 void TerminalWindow::OpenUrl(const Text& address) {
-  display_.Note("open in a browser: " + TerminalText(address));
+  display_.Note(InLanguage("open in a browser: ", "请在浏览器中打开：") + TerminalText(address));
 }
 
 void TerminalWindow::ShellOpen(const Text& path) {
-  display_.Note("open in a file manager: " + NativePath(path));
+  display_.Note(InLanguage("open in a file manager: ", "请在文件管理器中打开：") +
+                NativePath(path));
 }
 
 }  // namespace tessaly::cli

@@ -2,6 +2,7 @@
 
 #include "text/file_primitives.h"
 #include "text/gbk.h"
+#include "text/language.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -26,12 +27,18 @@ std::string FailureReport::Add(std::string line) {
 std::string FailureReport::PageFailed(const Text& address, const Text& statusText, bool cutOff) {
   ++pages_;
   const std::string status = OneLine(statusText);
+  if (ChineseUser()) {
+    return Add((cutOff ? "页面不完整：" : "页面未能获取：") + OneLine(address) + "：" + status);
+  }
   return Add("page failed: " + OneLine(address) + ": " +
              (cutOff ? "cut off (" + status + ")" : status));
 }
 
 std::string FailureReport::PageUntitled(const Text& address) {
   ++pages_;
+  if (ChineseUser()) {
+    return Add("页面没有宝贝标题：" + OneLine(address) + "：未找到宝贝标题，文件放在分类文件夹里");
+  }
   return Add("page without a product title: " + OneLine(address) +
              ": no product title was found; its files are in the category folder");
 }
@@ -40,31 +47,32 @@ std::string FailureReport::PictureFailed(const PictureFailure& failure) {
   using What = PictureFailure::What;
   using Outcome = PictureFailure::Outcome;
   ++pictures_;
-  std::string line = "picture failed: " + OneLine(failure.address) + ": ";
+  std::string line = InLanguage("picture failed: ", "图片未能下载：") + OneLine(failure.address) +
+                     InLanguage(": ", "：");
   switch (failure.what) {
     case What::kNoAnswer:
-      line += "no answer";
+      line += InLanguage("no answer", "无响应");
       break;
     case What::kHttpError:
       line += "HTTP " + std::to_string(failure.httpStatus);
       break;
     case What::kCutOff:
-      line += "cut off";
+      line += InLanguage("cut off", "不完整");
       break;
   }
   const std::string path = NativePath(failure.path);
   switch (failure.outcome) {
     case Outcome::kKeptEarlier:
-      line += "; kept the earlier file " + path;
+      line += InLanguage("; kept the earlier file ", "；保留了原有文件 ") + path;
       break;
     case Outcome::kPlaceholder:
-      line += "; wrote an empty placeholder " + path;
+      line += InLanguage("; wrote an empty placeholder ", "；写了空占位文件 ") + path;
       break;
     case Outcome::kPartSaved:
-      line += "; saved the part that arrived as " + path;
+      line += InLanguage("; saved the part that arrived as ", "；保存了已收到的部分 ") + path;
       break;
     case Outcome::kNotWritten:
-      line += "; could not write " + path;
+      line += InLanguage("; could not write ", "；无法写入 ") + path;
       break;
   }
   return Add(line);
@@ -73,7 +81,9 @@ std::string FailureReport::PictureFailed(const PictureFailure& failure) {
 std::string FailureReport::NotWritten(const Text& path, bool folder) {
   if (folder && !folders_.insert(path).second) return {};
   ++writes_;
-  return Add((folder ? "could not make the folder " : "could not write ") + NativePath(path));
+  const char* what = folder ? InLanguage("could not make the folder ", "无法创建文件夹 ")
+                            : InLanguage("could not write ", "无法写入 ");
+  return Add(what + NativePath(path));
 }
 
 Text FailureReport::Summary(const Text& logPath) const {

@@ -7,6 +7,7 @@
 
 #include "text/file_primitives.h"
 #include "text/gbk.h"
+#include "text/language.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -278,6 +279,19 @@ SettingsReading ReadRunSettings() {
 
 Text DescribeUnknownSetting(const UnknownSetting& entry, const Text& path) {
   using Kind = UnknownSetting::Kind;
+  if (ChineseUser()) {
+    switch (entry.kind) {
+      case Kind::kSection:
+        return ConcatText(Where(path, entry.line), "未知的小节 ["_gbk, entry.name,
+                          "]（已忽略）"_gbk);
+      case Kind::kKey:
+        return ConcatText(Where(path, entry.line), "[collect] 里未知的键 '"_gbk, entry.name,
+                          "'（已忽略）"_gbk);
+      case Kind::kOutsideSection:
+        return ConcatText(Where(path, entry.line), "键 '"_gbk, entry.name,
+                          "' 不在 [collect] 小节里（已忽略）"_gbk);
+    }
+  }
   switch (entry.kind) {
     case Kind::kSection:
       return ConcatText(Where(path, entry.line), "unknown section [", entry.name, "] (ignored)");
@@ -292,6 +306,10 @@ Text DescribeUnknownSetting(const UnknownSetting& entry, const Text& path) {
 }
 
 Text DescribeSettingsProblem(const SettingsProblem& problem) {
+  if (ChineseUser()) {
+    return ConcatText(Where(problem.path, problem.line), SettingKeyName(problem.key), " 的值“"_gbk,
+                      problem.value, "”无法使用（"_gbk, ChineseExpectation(problem.key), "）"_gbk);
+  }
   return ConcatText(Where(problem.path, problem.line), "cannot use ", SettingKeyName(problem.key),
                     " = \"", problem.value, "\" (expected ", SettingExpectation(problem.key), ")");
 }

@@ -809,5 +809,30 @@ TEST_F(CollectCliTest, AfterTheWallARunThatResumesAsksForNothingItHas) {
   EXPECT_EQ(marketplace_.PathsRequested(hosts::kProductHost).size(), 3u);
 }
 
+TEST_F(CollectCliTest, ForAChineseUserTheCollectorSpeaksChinese) {
+  const ScopedEnv chinese("TESSALY_LANGUAGE", "zh_CN.UTF-8");
+
+  const CollectorResult help = RunCollector({{"--help"}});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_TRUE(Contains(help.out, "用法：tessaly-collect [选项] [链接文件]")) << help.out;
+  EXPECT_TRUE(Contains(help.out, "130 被 Ctrl-C")) << help.out;
+
+  const CollectorResult usage = RunCollector({{"--bogus"}});
+  EXPECT_EQ(usage.exit_code, 64);
+  EXPECT_TRUE(Contains(usage.err, "未知的选项 --bogus")) << usage.err;
+
+  marketplace_.SetImageStatus(Shirt().gallery_images[0], 404);
+  const CollectorResult run = Collect(Link(Shirt()), {"--retries", "0"});
+  EXPECT_EQ(run.exit_code, 4);
+  // The status texts are the system's own, in every language.
+  EXPECT_EQ(run.OutLines(), Concat({{kStarted}, ProgressLines(1), {kFinished}}));
+  EXPECT_TRUE(Contains(
+      run.err, "图片未能下载：" + Shirt().gallery_images[0] + "：HTTP 404；写了空占位文件 "))
+      << run.err;
+  EXPECT_TRUE(
+      Contains(run.err, "保存了 5 张图片，写了 1 个空占位文件，保留了 0 个原有文件；宝贝保存在 "))
+      << run.err;
+}
+
 }  // namespace
 }  // namespace tessaly::testing

@@ -209,6 +209,12 @@ namespace {
   if (std::getenv("TESSALY_RETRY_UNIT_MS") == nullptr) SetEnvironment("TESSALY_RETRY_UNIT_MS", "5");
   return true;
 }();
+// The texts the tests expect are the English ones, whatever the machine's language;
+// a test of the Chinese ones asks for them.
+[[maybe_unused]] const bool kEnglishTexts = [] {
+  if (std::getenv("TESSALY_LANGUAGE") == nullptr) SetEnvironment("TESSALY_LANGUAGE", "en");
+  return true;
+}();
 }  // namespace
 
 ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
