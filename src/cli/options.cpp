@@ -252,8 +252,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     }
     if (setting) {
       if (!SetSetting(options, *setting, value)) {
-        parsed.error = "option " + name + ": cannot use \"" + value + "\" (expected " +
-                       SettingExpectation(*setting) + ")";
+        parsed.error = ChineseUser() ? "选项 " + name + " 的值 \"" + value + "\" 无法使用"
+                                     : "option " + name + ": cannot use \"" + value +
+                                           "\" (expected " + SettingExpectation(*setting) + ")";
       }
       continue;
     }

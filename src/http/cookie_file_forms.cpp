@@ -10,6 +10,7 @@
 #include "http/registrable_domain.h"
 #include "http/request_url.h"
 #include "text/gbk.h"
+#include "text/language.h"
 
 namespace tessaly {
 namespace {
@@ -107,9 +108,13 @@ Reading ReadNetscape(const Text& content) {
     reading.cookies.push_back(std::move(cookie));
   }
   if (notCookies > 0) {
-    reading.problem = "the cookie file reads as a cookies.txt, but " + std::to_string(notCookies) +
-                      (notCookies == 1 ? " line is" : " lines are") +
-                      " not a cookie of seven tab-separated fields (skipped)";
+    reading.problem = ChineseUser()
+                          ? "Cookie 文件是 cookies.txt 格式，但有 " + std::to_string(notCookies) +
+                                " 行不是由七个以制表符分隔的字段组成的 Cookie（已跳过）"
+                          : "the cookie file reads as a cookies.txt, but " +
+                                std::to_string(notCookies) +
+                                (notCookies == 1 ? " line is" : " lines are") +
+                                " not a cookie of seven tab-separated fields (skipped)";
   }
   return reading;
 }
@@ -130,7 +135,9 @@ Reading ReadJson(const Text& content) {
   // The library reads UTF-8; the file's text is GBK inside the program.
   const nlohmann::json document = nlohmann::json::parse(GbkToUtf8(content), nullptr, false);
   if (document.is_discarded() || !document.is_array()) {
-    reading.problem = "the cookie file starts like a JSON export, but is not a JSON array";
+    reading.problem =
+        InLanguage("the cookie file starts like a JSON export, but is not a JSON array",
+                   "Cookie 文件开头像 JSON 导出，但不是 JSON 数组");
     return reading;
   }
   int notCookies = 0;
@@ -156,9 +163,13 @@ Reading ReadJson(const Text& content) {
     reading.cookies.push_back(std::move(cookie));
   }
   if (notCookies > 0) {
-    reading.problem = "the cookie file reads as a JSON export, but " + std::to_string(notCookies) +
-                      (notCookies == 1 ? " entry has" : " entries have") +
-                      " no name or domain (skipped)";
+    reading.problem = ChineseUser()
+                          ? "Cookie 文件是 JSON 导出，但有 " + std::to_string(notCookies) +
+                                " 项没有 name 或 domain（已跳过）"
+                          : "the cookie file reads as a JSON export, but " +
+                                std::to_string(notCookies) +
+                                (notCookies == 1 ? " entry has" : " entries have") +
+                                " no name or domain (skipped)";
   }
   return reading;
 }
