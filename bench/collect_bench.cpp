@@ -126,8 +126,9 @@ void PrintComparison(const Comparison& comparison) {
   Row("  CPU user + system (s)", Fixed(Median(comparison.collector_cpu), 2), "");
   Row("curl, same requests, one process, output " + comparison.where + " (s)", Fixed(curl, 2), "");
   Row("  CPU user + system (s)", Fixed(Median(comparison.curl_cpu), 2), "");
+  // On disk the collector is held to the sequential floor more closely.
   Row("ratio tessaly-collect / curl, output " + comparison.where, Fixed(collector / curl, 2),
-      "<= 1.25");
+      comparison.where == "on disk" ? "<= 1.10" : "<= 1.25");
 }
 
 }  // namespace

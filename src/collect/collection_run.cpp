@@ -50,7 +50,6 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
   // ends whichever is under way.
   TransferEngine engine(state.Settings.jobs, state.Settings.retries);
   state.Engine = &engine;
-  state.DeferPictures = true;
 
   if (!VersionGate(state))
     return RunStopSignal().Requested() ? RunEnd::kStopped : RunEnd::kVersionGate;

@@ -63,12 +63,10 @@ struct RunState {
   // Given by the collector (its options over the file), read from the file by the app.
   RunSettings Settings;
 
-  // The run's download engine; null when a step runs on its own, which then brings
-  // one for its pictures and settles them before it returns.
+  // The run's download engine, which the run settles the steps' pictures from while
+  // it goes on; null when a step runs on its own, which then brings one for its
+  // pictures and settles them before it returns.
   TransferEngine* Engine = nullptr;
-  // Whether the steps leave their pictures to arrive while the run goes on (the run
-  // settles them), or settle them before they return.
-  bool DeferPictures = false;
   std::deque<PendingPicture> PendingPictures;
   std::mt19937 Random{std::random_device{}()};
   // What failed, for the collector's lines, the app's box and the run's log.

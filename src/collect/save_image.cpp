@@ -17,7 +17,7 @@ void SavePictures(RunState& state, const std::vector<PictureJob>& jobs) {
     state.Engine = own.get();
   }
   for (const PictureJob& job : jobs) QueuePicture(state, job.address, job.path);
-  if (own || !state.DeferPictures) SettlePictures(state);
+  if (own) SettlePictures(state);
   if (own) state.Engine = nullptr;
 }
 

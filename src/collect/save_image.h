@@ -16,7 +16,7 @@ struct PictureJob {
 // Every picture step hands its pictures here, so what is kept and what is
 // replaced is decided the same way for all of them (SettlePicture). They are
 // fetched several at once by the run's engine and settled in the order given:
-// before this returns, or, in a run that defers them, while the run goes on.
+// while the run goes on, or, for a step that runs on its own, before this returns.
 void SavePictures(RunState& state, const std::vector<PictureJob>& jobs);
 
 // The pictures numbered in order, from 1: `folder`/1.jpg, `folder`/2.jpg, ...
