@@ -7,6 +7,7 @@
 
 #include "collect/page_patterns.h"
 #include "fuzz_input.h"
+#include "http/response_decoding.h"
 #include "text/pattern_matcher.h"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr const char* kPatterns[] = {
     tessaly::kGalleryPicturePattern,      // the steps' pictures
     tessaly::kDescriptionPicturePattern,  // ...
     tessaly::kSkuPicturePattern,          // ...
-    "<meta.+?charset=[^\\w]?([-\\w]+)",   // the response decoding's own
+    tessaly::kCharsetDeclarationPattern,  // the response decoding's
 };
 
 // Enough to reach every query; a hostile page may hold thousands of matches.

@@ -10,6 +10,7 @@
 
 #include "collect/page_patterns.h"
 #include "fuzz_input.h"
+#include "http/response_header_scan.h"
 #include "text/text_between.h"
 #include "text/text_primitives.h"
 
@@ -40,7 +41,7 @@ const Markers* StepMarkers(std::size_t& count) {
       FromPage(tessaly::kDescriptionDocumentMarkers),
       FromPage(tessaly::kSkuOptionsMarkers),
       FromPage(tessaly::kSkuNameMarkers),
-      {"Set-Cookie:", ";"},
+      {tessaly::kSetCookieLeft, tessaly::kSetCookieRight},
   };
   count = sizeof markers / sizeof markers[0];
   return markers;

@@ -3,8 +3,8 @@
 // How the system reads the marketplace's pages: the regular expressions (for
 // PatternMatcher) and the marker pairs (for TextBetween and AllTextsBetween). They
 // are written here only, so the run, its tests and the fuzz targets read pages the
-// same way. (The charset declaration the response decoding looks for is the
-// decoding's own, in src/http.) Markers are GBK: the Chinese ones are written as
+// same way. (The charset declaration the response decoding looks for is in
+// http/response_decoding.h.) Markers are GBK: the Chinese ones are written as
 // GBK bytes, as a constant cannot convert its UTF-8 source form.
 namespace tessaly {
 

@@ -14,9 +14,10 @@ Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* stat
   for (int attempt = 1;; ++attempt) {
     Text sent = cookies != nullptr ? *cookies : Text();
     TryOutcome outcome;
-    Text page = HttpRequest(address, 0, {}, cookies != nullptr ? &sent : nullptr, nullptr, {},
-                            nullptr, false, {}, {}, {}, {}, {}, 0, nullptr, status, nullptr, true,
-                            complete, &outcome);
+    Text page = HttpRequest(address, {.cookies = cookies != nullptr ? &sent : nullptr,
+                                      .status = status,
+                                      .complete = complete,
+                                      .outcome = &outcome});
     const bool again = IsTransient(outcome) && attempt < tries && !RunStopSignal().Requested();
     if (!again) {
       if (cookies != nullptr) *cookies = sent;

@@ -26,4 +26,36 @@ Text HttpRequest(const Text& url, int method = 0, const Text& body = {}, Text* c
                  Bytes* responseBytes = nullptr, bool mergeCookies = true, bool* complete = nullptr,
                  TryOutcome* outcome = nullptr);
 
+// The same request with its options named, so a caller writes
+//   HttpRequest(address, {.cookies = &cookies, .timeoutSeconds = 5, .status = &status})
+// and never counts commas. Designated initialisers must keep this order.
+struct HttpRequestOptions {
+  int method = 0;
+  Text body{};
+  Text* cookies = nullptr;
+  Text* returnedCookies = nullptr;
+  Text extraHeaders{};
+  Text* responseHeaders = nullptr;
+  bool noRedirect = false;
+  Text serverUser{};
+  Text serverPassword{};
+  Text proxy{};
+  Text proxyUser{};
+  Text proxyPassword{};
+  int timeoutSeconds = 0;
+  Text* redirectLocation = nullptr;
+  Text* status = nullptr;
+  Bytes* responseBytes = nullptr;
+  bool mergeCookies = true;
+  bool* complete = nullptr;
+  TryOutcome* outcome = nullptr;
+};
+
+inline Text HttpRequest(const Text& url, const HttpRequestOptions& o) {
+  return HttpRequest(url, o.method, o.body, o.cookies, o.returnedCookies, o.extraHeaders,
+                     o.responseHeaders, o.noRedirect, o.serverUser, o.serverPassword, o.proxy,
+                     o.proxyUser, o.proxyPassword, o.timeoutSeconds, o.redirectLocation, o.status,
+                     o.responseBytes, o.mergeCookies, o.complete, o.outcome);
+}
+
 }  // namespace tessaly

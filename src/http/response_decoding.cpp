@@ -11,7 +11,6 @@
 namespace tessaly {
 namespace {
 
-constexpr char kDeclarationPattern[] = "<meta.+?charset=[^\\w]?([-\\w]+)";
 constexpr int kDeclarationWindow = 1024;
 
 // A UTF-8 byte order mark is the encoding's signature, not text; the decoder of the
@@ -28,7 +27,8 @@ std::string_view WithoutUtf8Signature(std::string_view bytes, const Text& charse
 Text DecodeResponseText(const Bytes& body) {
   Text result = ToText(body);
   PatternMatcher matcher;
-  if (!matcher.Search(kDeclarationPattern, TextLeft(result, kDeclarationWindow))) return result;
+  if (!matcher.Search(kCharsetDeclarationPattern, TextLeft(result, kDeclarationWindow)))
+    return result;
   const Text charset = matcher.SubMatchText(1, 1);
   if (!charset.empty() && CompareText(charset, "gbk") != 0 && CompareText(charset, "gb2312") != 0) {
     const std::string_view bytes(reinterpret_cast<const char*>(body.data()), body.size());

@@ -4,6 +4,10 @@
 
 namespace tessaly {
 
+// How a page declares its character set: the group is the set's name. Searched in
+// the first 1024 bytes only.
+inline constexpr char kCharsetDeclarationPattern[] = "<meta.+?charset=[^\\w]?([-\\w]+)";
+
 // The result text of a page: its bytes taken as GBK text up to the first zero byte,
 // unless a meta tag in the first 1024 bytes declares another character set (any
 // name but exactly "gbk" or "gb2312"); then the whole body is decoded from that

@@ -13,8 +13,9 @@ void ScanResponseHeaders(Text& headers, Text& returnedCookies, Text* redirectLoc
   bool appended = false;
   for (const Text& line : SplitText(headers, "\r\n")) {
     if (FindText(line, "Set-Cookie") != -1) {
-      const Text item = FindText(line, ";") != -1 ? TextBetween(line, "Set-Cookie:", ";")
-                                                  : ReplaceText(line, "Set-Cookie:", "");
+      const Text item = FindText(line, kSetCookieRight) != -1
+                            ? TextBetween(line, kSetCookieLeft, kSetCookieRight)
+                            : ReplaceText(line, kSetCookieLeft, "");
       returnedCookies += TrimSpaces(item) + "; ";
       appended = true;
     }

@@ -4,6 +4,10 @@
 
 namespace tessaly {
 
+// A cookie's name=value lies between these two in its Set-Cookie line.
+inline constexpr char kSetCookieLeft[] = "Set-Cookie:";
+inline constexpr char kSetCookieRight[] = ";";
+
 // Reads the cookies and the redirect address out of a response header block.
 // Every "Set-Cookie" (any case) in `headers` is rewritten with exactly these
 // capitals. The name=value of each Set-Cookie line, followed by "; ", is appended to

@@ -181,13 +181,12 @@ TEST_F(FaultInjectionTest, ResetIsNoAnswerAndTooManyRequestsSaysWhenToTryAgain) 
   marketplace_.SetTransientFailures(100, 7);
   ReleaseIdleConnections();
   Text status;
-  HttpRequest(FailingAs(FailureKind::kReset, "https"), 0, {}, nullptr, nullptr, {}, nullptr, false,
-              {}, {}, {}, {}, {}, 0, nullptr, &status);
+  HttpRequest(FailingAs(FailureKind::kReset, "https"), {.status = &status});
   EXPECT_TRUE(status.starts_with("712 ")) << status;
 
   Text headers;
-  HttpRequest(FailingAs(FailureKind::kTooManyRequests, "https"), 0, {}, nullptr, nullptr, {},
-              &headers, false, {}, {}, {}, {}, {}, 0, nullptr, &status);
+  HttpRequest(FailingAs(FailureKind::kTooManyRequests, "https"),
+              {.responseHeaders = &headers, .status = &status});
   EXPECT_TRUE(status.starts_with("429")) << status;
   EXPECT_NE(headers.find("\r\nRetry-After: 1\r\n"), std::string::npos) << headers;
 }

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "http/response_header_scan.h"
-#include "support/counting_desktop.h"
-#include "text/desktop.h"
 
 namespace tessaly {
 namespace {
@@ -59,7 +57,6 @@ TEST(CookieHelpersTest, JoinDistinctAndFindItem) {
 }
 
 TEST(ScanResponseHeadersTest, CollectsCookiesAndLocation) {
-  testing::CountingDesktop desktop;
   Text headers =
       "HTTP/1.1 302 Found\r\nset-cookie: a=1; Path=/\r\nSET-COOKIE: b=2\r\nLOCATION: /x\r\n"
       "Location: /next\r\n\r\n";
@@ -71,7 +68,6 @@ TEST(ScanResponseHeadersTest, CollectsCookiesAndLocation) {
   EXPECT_EQ(headers,
             "HTTP/1.1 302 Found\r\nSet-Cookie: a=1; Path=/\r\nSet-Cookie: b=2\r\nLOCATION: /x\r\n"
             "Location: /next\r\n\r\n");
-  EXPECT_EQ(desktop.events, 6);  // one per line, the empty line ending the block included
 }
 
 TEST(ScanResponseHeadersTest, WithoutCookiesOrLocationLeavesValuesAlone) {

@@ -34,17 +34,21 @@ using Script = std::function<void(RawConnection&)>;
 struct Outcome {
   Text result;
   Text status;
-  Clock::duration took;
+  // The server held the connection for ten seconds after its script and the
+  // request was still waiting: it did not end by itself.
+  bool outwaited = false;
 };
 
 // One GET with a one-second time-out against `script`.
 Outcome Request(const Script& script) {
-  RawServer raw(script);
+  std::atomic<bool> held{false};
+  RawServer raw([&script, &held](RawConnection& connection) {
+    script(connection);
+    held = connection.Sleep(10s);
+  });
   Outcome outcome;
-  const auto start = Clock::now();
-  outcome.result = HttpRequest(raw.Url(), 0, {}, nullptr, nullptr, {}, nullptr, false, {}, {}, {},
-                               {}, {}, 1, nullptr, &outcome.status);
-  outcome.took = Clock::now() - start;
+  outcome.result = HttpRequest(raw.Url(), {.timeoutSeconds = 1, .status = &outcome.status});
+  outcome.outwaited = held;
   return outcome;
 }
 
@@ -105,7 +109,7 @@ TEST(HttpFaultTest, BrokenResponsesEndQuicklyWithTheBodySoFarOrNothing) {
     const Outcome outcome = Request(c.script);
     EXPECT_EQ(outcome.result, c.result);
     EXPECT_EQ(GbkToUtf8(outcome.status), c.status);
-    EXPECT_LT(outcome.took, 2500ms);
+    EXPECT_FALSE(outcome.outwaited);
   }
 }
 
@@ -120,10 +124,7 @@ TEST(HttpFaultTest, BytesBeyondTheBodyNeverAnswerTheNextRequest) {
     }
   });
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(
-        HttpRequest(raw.Url(), 0, {}, nullptr, nullptr, {}, nullptr, false, {}, {}, {}, {}, {}, 1),
-        "first")
-        << i;
+    EXPECT_EQ(HttpRequest(raw.Url(), {.timeoutSeconds = 1}), "first") << i;
     EXPECT_EQ(ToString(DownloadBytes(raw.Url())), "first") << i;
   }
 }
@@ -156,8 +157,7 @@ TEST(HttpFaultTest, TwentyMegabytePageAndPictureArriveWhole) {
 
   const auto start = Clock::now();
   Text status;
-  const Text text = HttpRequest("https://detail.1688.com/offer/big.html", 0, {}, nullptr, nullptr,
-                                {}, nullptr, false, {}, {}, {}, {}, {}, 0, nullptr, &status);
+  const Text text = HttpRequest("https://detail.1688.com/offer/big.html", {.status = &status});
   int imageStatus = 0;
   const Bytes picture = DownloadBytes("https://cbu01.alicdn.com/big.jpg", &imageStatus);
   const auto took = Clock::now() - start;
@@ -179,9 +179,7 @@ TEST(HttpFaultTest, CertificateOfAnotherHostIsRefusedBeforeAnythingIsSent) {
     response.set_content("should never be read", "text/plain");
   });
   Text status;
-  EXPECT_EQ(HttpRequest("https://evil.example/", 0, {}, nullptr, nullptr, {}, nullptr, false, {},
-                        {}, {}, {}, {}, 1, nullptr, &status),
-            "");
+  EXPECT_EQ(HttpRequest("https://evil.example/", {.timeoutSeconds = 1, .status = &status}), "");
   EXPECT_EQ(status, "711 发送请求失败!"_gbk);
   EXPECT_TRUE(DownloadBytes("https://evil.example/").empty());
   EXPECT_TRUE(server.Requests().empty());
@@ -189,21 +187,19 @@ TEST(HttpFaultTest, CertificateOfAnotherHostIsRefusedBeforeAnythingIsSent) {
 
 TEST(HttpFaultTest, DownloadStalledMidBodyEndsAfterItsIdleLimit) {
   SetDownloadIdleForTesting(1000);
-  std::atomic<bool> finished{false};
-  RawServer raw([&finished](RawConnection& connection) {
+  std::atomic<bool> stallEnded{false};
+  RawServer raw([&stallEnded](RawConnection& connection) {
     connection.ReadRequest();
     connection.Write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial");
-    const auto until = Clock::now() + 40s;
-    while (!finished && Clock::now() < until) connection.Sleep(100ms);
+    stallEnded = connection.Sleep(40s);
   });
   const auto start = Clock::now();
   int status = 0;
   EXPECT_EQ(ToString(DownloadBytes(raw.Url(), &status)), "partial");
   const auto took = Clock::now() - start;
-  finished = true;
   SetDownloadIdleForTesting(0);
   EXPECT_GE(took, 1s);
-  EXPECT_LT(took, 5s);
+  EXPECT_FALSE(stallEnded) << "the download waited for the server instead of its idle limit";
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "http/http_request.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@ using testing::FixtureServer;
 using testing::RawConnection;
 using testing::RawServer;
 using testing::RecordedRequest;
+using testing::RefusingPort;
 using testing::ScopedSeams;
 
 constexpr char kPage[] = "https://detail.1688.com/offer/1.html";
@@ -53,8 +56,8 @@ TEST_F(HttpRequestTest, SendsTheMethodOfItsNumber) {
   for (const auto& [number, name] : cases) {
     server.ClearRequests();
     Text status;
-    HttpRequest("https://detail.1688.com/m", number, {}, nullptr, nullptr, {}, nullptr, false, {},
-                {}, {}, {}, {}, 2, nullptr, &status);
+    HttpRequest("https://detail.1688.com/m",
+                {.method = number, .timeoutSeconds = 2, .status = &status});
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u) << number;
     EXPECT_EQ(requests[0].method, name) << number;
@@ -66,8 +69,8 @@ TEST_F(HttpRequestTest, SendsTheBodyBytesExactly) {
   server.Handle("detail.1688.com", "/post",
                 [](const auto&, auto& response) { Reply(response, ""); });
   const Text body = "name="_gbk + "价格"_gbk + "&x=%20+1";
-  HttpRequest("https://detail.1688.com/post", 1, body);
-  HttpRequest("https://detail.1688.com/post", 3, body);
+  HttpRequest("https://detail.1688.com/post", {.method = 1, .body = body});
+  HttpRequest("https://detail.1688.com/post", {.method = 3, .body = body});
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].body, body);
@@ -96,8 +99,8 @@ TEST_F(HttpRequestTest, ReturnsBodyHeadersAndStatusOfAnyResponse) {
     Text headers;
     Text status;
     Bytes bytes;
-    EXPECT_EQ(HttpRequest(c.url, 0, {}, nullptr, nullptr, {}, &headers, false, {}, {}, {}, {}, {},
-                          0, nullptr, &status, &bytes),
+    EXPECT_EQ(HttpRequest(
+                  c.url, {.responseHeaders = &headers, .status = &status, .responseBytes = &bytes}),
               c.body);
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(Text(bytes.begin(), bytes.end()), c.body);
@@ -109,13 +112,15 @@ TEST_F(HttpRequestTest, ReturnsBodyHeadersAndStatusOfAnyResponse) {
 TEST_F(HttpRequestTest, HeadDoesNotWaitForABody) {
   server.Handle("detail.1688.com", "/big",
                 [](const auto&, auto& response) { Reply(response, std::string(5000, 'x')); });
-  const auto start = std::chrono::steady_clock::now();
   Text status;
-  EXPECT_EQ(HttpRequest("https://detail.1688.com/big", 2, {}, nullptr, nullptr, {}, nullptr, false,
-                        {}, {}, {}, {}, {}, 5, nullptr, &status),
-            "");
+  bool complete = false;
+  EXPECT_EQ(
+      HttpRequest("https://detail.1688.com/big",
+                  {.method = 2, .timeoutSeconds = 5, .status = &status, .complete = &complete}),
+      "");
   EXPECT_EQ(status, "200 OK");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  // Waiting for the announced 5000 bytes would end in the time-out, cut off.
+  EXPECT_TRUE(complete);
 }
 
 TEST_F(HttpRequestTest, MergesCookiesTheServerSets) {
@@ -130,7 +135,8 @@ TEST_F(HttpRequestTest, MergesCookiesTheServerSets) {
     Text cookies = pasted;
     Text returned;
     Text headers;
-    HttpRequest("https://detail.1688.com/login", 0, {}, &cookies, &returned, {}, &headers);
+    HttpRequest("https://detail.1688.com/login",
+                {.cookies = &cookies, .returnedCookies = &returned, .responseHeaders = &headers});
     EXPECT_EQ(returned, "b=3; a=1") << pasted;
     EXPECT_EQ(cookies, "b=3; a=1") << pasted;
     EXPECT_NE(headers.find("Set-Cookie: c=deleted"), Text::npos);
@@ -151,8 +157,10 @@ TEST_F(HttpRequestTest, FollowsRedirectsUnlessTold) {
                 [](const auto&, auto& response) { Reply(response, "arrived"); });
 
   Text headers, location, status, returned;
-  EXPECT_EQ(HttpRequest("https://detail.1688.com/start", 0, {}, nullptr, &returned, {}, &headers,
-                        false, {}, {}, {}, {}, {}, 0, &location, &status),
+  EXPECT_EQ(HttpRequest("https://detail.1688.com/start", {.returnedCookies = &returned,
+                                                          .responseHeaders = &headers,
+                                                          .redirectLocation = &location,
+                                                          .status = &status}),
             "arrived");
   EXPECT_EQ(status, "200 OK");
   EXPECT_EQ(headers.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
@@ -160,8 +168,11 @@ TEST_F(HttpRequestTest, FollowsRedirectsUnlessTold) {
   EXPECT_EQ(returned, "");  // the cookies of the final response only
 
   headers.clear();
-  EXPECT_EQ(HttpRequest("https://detail.1688.com/start", 0, {}, nullptr, &returned, {}, &headers,
-                        true, {}, {}, {}, {}, {}, 0, &location, &status),
+  EXPECT_EQ(HttpRequest("https://detail.1688.com/start", {.returnedCookies = &returned,
+                                                          .responseHeaders = &headers,
+                                                          .noRedirect = true,
+                                                          .redirectLocation = &location,
+                                                          .status = &status}),
             "moved");
   EXPECT_EQ(status, "302 Found");
   EXPECT_EQ(location, "/final");
@@ -182,21 +193,18 @@ TEST_F(HttpRequestTest, RedirectMethodsAndLimits) {
     Reply(response, request.method + ":" + request.body);
   });
 
-  EXPECT_EQ(HttpRequest("https://detail.1688.com/see-other", 1, "k=v"), "GET:");
-  EXPECT_EQ(HttpRequest("https://detail.1688.com/see-other", 3, "k=v"), "GET:");
-  EXPECT_EQ(HttpRequest("https://detail.1688.com/found", 1, "k=v"), "GET:");
-  EXPECT_EQ(HttpRequest("https://detail.1688.com/found", 3, "k=v"), "PUT:k=v");
-  EXPECT_EQ(HttpRequest("https://detail.1688.com/temporary", 1, "k=v"), "POST:k=v");
+  EXPECT_EQ(HttpRequest("https://detail.1688.com/see-other", {.method = 1, .body = "k=v"}), "GET:");
+  EXPECT_EQ(HttpRequest("https://detail.1688.com/see-other", {.method = 3, .body = "k=v"}), "GET:");
+  EXPECT_EQ(HttpRequest("https://detail.1688.com/found", {.method = 1, .body = "k=v"}), "GET:");
+  EXPECT_EQ(HttpRequest("https://detail.1688.com/found", {.method = 3, .body = "k=v"}), "PUT:k=v");
+  EXPECT_EQ(HttpRequest("https://detail.1688.com/temporary", {.method = 1, .body = "k=v"}),
+            "POST:k=v");
 
   Text status;
-  EXPECT_EQ(HttpRequest("https://detail.1688.com/loop", 0, {}, nullptr, nullptr, {}, nullptr, false,
-                        {}, {}, {}, {}, {}, 0, nullptr, &status),
-            "");
+  EXPECT_EQ(HttpRequest("https://detail.1688.com/loop", {.status = &status}), "");
   EXPECT_EQ(status, "712 服务器未响应!"_gbk);
   server.ClearRequests();
-  EXPECT_EQ(HttpRequest("https://detail.1688.com/elsewhere", 0, {}, nullptr, nullptr, {}, nullptr,
-                        false, {}, {}, {}, {}, {}, 0, nullptr, &status),
-            "gone");
+  EXPECT_EQ(HttpRequest("https://detail.1688.com/elsewhere", {.status = &status}), "gone");
   EXPECT_EQ(status, "301 Moved Permanently");
 }
 
@@ -210,7 +218,7 @@ TEST_F(HttpRequestTest, CookiesTheServerSetsReachRedirectsOfTheSameCallOnly) {
                 [](const auto&, auto& response) { Reply(response, "ok"); });
 
   Text cookies = "a=1";
-  HttpRequest("https://detail.1688.com/start", 0, {}, &cookies);
+  HttpRequest("https://detail.1688.com/start", {.cookies = &cookies});
   auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(Header(requests[0], "Cookie"), "a=1");
@@ -225,7 +233,7 @@ TEST_F(HttpRequestTest, CookiesTheServerSetsReachRedirectsOfTheSameCallOnly) {
   EXPECT_EQ(Header(requests[1], "Cookie"), "<none>");
   server.ClearRequests();
   Text empty;
-  HttpRequest("https://detail.1688.com/final", 0, {}, &empty);
+  HttpRequest("https://detail.1688.com/final", {.cookies = &empty});
   EXPECT_EQ(Header(server.Requests().at(0), "Cookie"), "<none>");
 }
 
@@ -272,8 +280,12 @@ TEST_F(HttpRequestTest, CookieLineAndCredentialsStayWithinTheFirstSiteOverHttps)
       server.ClearRequests();
       Text cookies = "sid=secret";
       Text status;
-      EXPECT_EQ(HttpRequest(from + "/start", 0, {}, &cookies, nullptr, k.extraHeaders, nullptr,
-                            false, k.user, k.password, {}, {}, {}, 2, nullptr, &status),
+      EXPECT_EQ(HttpRequest(from + "/start", {.cookies = &cookies,
+                                              .extraHeaders = k.extraHeaders,
+                                              .serverUser = k.user,
+                                              .serverPassword = k.password,
+                                              .timeoutSeconds = 2,
+                                              .status = &status}),
                 "landed")
           << to << " " << status;
       const auto requests = server.Requests();
@@ -292,8 +304,7 @@ TEST_F(HttpRequestTest, BasicCredentialsOnlyWhenBothHalvesAreGiven) {
   const std::pair<Text, Text> cases[] = {{"u", "p"}, {"u", ""}, {"", "p"}};
   for (const auto& [user, password] : cases) {
     server.ClearRequests();
-    HttpRequest("https://detail.1688.com/auth", 0, {}, nullptr, nullptr, {}, nullptr, false, user,
-                password);
+    HttpRequest("https://detail.1688.com/auth", {.serverUser = user, .serverPassword = password});
     const bool both = !user.empty() && !password.empty();
     EXPECT_EQ(Header(server.Requests().at(0), "Authorization"), both ? "Basic dTpw" : "<none>");
   }
@@ -313,8 +324,10 @@ TEST_F(HttpRequestTest, ReportsStatusAndResultsOnlyForAResponse) {
   for (const auto& c : cases) {
     Text headers = "untouched", status;
     Bytes bytes = {1};
-    EXPECT_EQ(HttpRequest(c.url, 0, {}, nullptr, nullptr, {}, &headers, false, {}, {}, {}, {}, {},
-                          1, nullptr, &status, &bytes),
+    EXPECT_EQ(HttpRequest(c.url, {.responseHeaders = &headers,
+                                  .timeoutSeconds = 1,
+                                  .status = &status,
+                                  .responseBytes = &bytes}),
               "");
     EXPECT_EQ(status, Utf8ToGbk(c.message)) << c.url;
     EXPECT_EQ(headers, "untouched");
@@ -323,13 +336,10 @@ TEST_F(HttpRequestTest, ReportsStatusAndResultsOnlyForAResponse) {
 }
 
 TEST(HttpRequestFailureTest, RefusedConnectionIsASendFailure) {
-  int port = 0;
-  {
-    port = RawServer([](RawConnection&) {}).Port();
-  }  // a port nobody listens on now
+  const RefusingPort refusing;
   Text status;
-  HttpRequest("http://127.0.0.1:" + std::to_string(port) + "/", 0, {}, nullptr, nullptr, {},
-              nullptr, false, {}, {}, {}, {}, {}, 1, nullptr, &status);
+  HttpRequest("http://127.0.0.1:" + std::to_string(refusing.Port()) + "/",
+              {.timeoutSeconds = 1, .status = &status});
   EXPECT_EQ(status, "711 发送请求失败!"_gbk);
 }
 
@@ -339,23 +349,20 @@ TEST(HttpRequestFailureTest, ServerThatClosesWithoutAnswerIsNoResponse) {
     connection.Close();
   });
   Text status;
-  EXPECT_EQ(HttpRequest(raw.Url(), 0, {}, nullptr, nullptr, {}, nullptr, false, {}, {}, {}, {}, {},
-                        1, nullptr, &status),
-            "");
+  EXPECT_EQ(HttpRequest(raw.Url(), {.timeoutSeconds = 1, .status = &status}), "");
   EXPECT_EQ(status, "712 服务器未响应!"_gbk);
 }
 
 TEST(HttpRequestFailureTest, StallBeforeTheHeadersTimesOutAsNoResponse) {
-  RawServer raw([](RawConnection& connection) {
+  std::atomic<bool> stallEnded{false};
+  RawServer raw([&stallEnded](RawConnection& connection) {
     connection.ReadRequest();
-    connection.Sleep(5000ms);
+    stallEnded = connection.Sleep(5000ms);
   });
-  const auto start = std::chrono::steady_clock::now();
   Text status;
-  HttpRequest(raw.Url(), 0, {}, nullptr, nullptr, {}, nullptr, false, {}, {}, {}, {}, {}, 1,
-              nullptr, &status);
+  HttpRequest(raw.Url(), {.timeoutSeconds = 1, .status = &status});
   EXPECT_EQ(status, "712 服务器未响应!"_gbk);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 3500ms);
+  EXPECT_FALSE(stallEnded) << "the request waited for the server instead of its time-out";
 }
 
 // A request body the server stops taking in has not been sent; a body taken in
@@ -377,9 +384,11 @@ TEST(HttpRequestFailureTest, StalledSendIsASendFailure) {
       connection.Sleep(5000ms);
     });
     Text status;
-    EXPECT_EQ(HttpRequest(raw.Url(), 1, Text(c.bodySize, 'b'), nullptr, nullptr, {}, nullptr, false,
-                          {}, {}, {}, {}, {}, 1, nullptr, &status),
-              "")
+    EXPECT_EQ(
+        HttpRequest(
+            raw.Url(),
+            {.method = 1, .body = Text(c.bodySize, 'b'), .timeoutSeconds = 1, .status = &status}),
+        "")
         << c.name;
     EXPECT_EQ(status, Utf8ToGbk(c.message)) << c.name;
   }
@@ -392,24 +401,29 @@ TEST(HttpRequestFailureTest, BodyCutMidWayGivesThePartAndTheStatusText) {
     const char* name;
     std::function<void(RawConnection&)> rest;
   } cases[] = {{"closed", [](RawConnection& c) { c.Close(); }},
-               {"stalled", [](RawConnection& c) { c.Sleep(3500ms); }}};
+               {"stalled", [](RawConnection& c) { c.Sleep(5000ms); }}};
   for (const auto& c : cases) {
-    RawServer raw([&c](RawConnection& connection) {
+    std::atomic<bool> restEnded{false};
+    RawServer raw([&c, &restEnded](RawConnection& connection) {
       connection.ReadRequest();
       connection.Write(std::string(kCutHead) + "0123456789");
       c.rest(connection);
+      restEnded = true;
     });
-    const auto start = std::chrono::steady_clock::now();
     Text status, headers;
     Bytes bytes;
-    EXPECT_EQ(HttpRequest(raw.Url(), 0, {}, nullptr, nullptr, {}, &headers, false, {}, {}, {}, {},
-                          {}, 1, nullptr, &status, &bytes),
+    EXPECT_EQ(HttpRequest(raw.Url(), {.responseHeaders = &headers,
+                                      .timeoutSeconds = 1,
+                                      .status = &status,
+                                      .responseBytes = &bytes}),
               "0123456789")
         << c.name;
     EXPECT_EQ(status, "200 OK") << c.name;
     EXPECT_EQ(bytes.size(), 10u) << c.name;
     EXPECT_EQ(headers, kCutHead) << c.name;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3500ms) << c.name;
+    if (c.name == std::string_view("stalled")) {
+      EXPECT_FALSE(restEnded) << "the request waited for the server instead of its time-out";
+    }
   }
 }
 
@@ -423,9 +437,7 @@ TEST(HttpRequestFailureTest, SlowButSteadyBodyIsReadToItsEnd) {
     }
   });
   Text status;
-  EXPECT_EQ(HttpRequest(raw.Url(), 0, {}, nullptr, nullptr, {}, nullptr, false, {}, {}, {}, {}, {},
-                        1, nullptr, &status),
-            "slow but sure");
+  EXPECT_EQ(HttpRequest(raw.Url(), {.timeoutSeconds = 1, .status = &status}), "slow but sure");
   EXPECT_EQ(status, "200 OK");
 }
 
@@ -442,9 +454,10 @@ TEST(HttpRequestWireTest, SendsExactlyTheComposedHeaderBlock) {
       "Accept-Encoding: gbk, GB2312\r\n"
       "Accept-Language: zh-cn\r\n";
   Text cookies = "a=1";
-  HttpRequest(raw.Url("/p?q=1"), 0, {}, &cookies);
-  HttpRequest(raw.Url("/p"), 1, "x=1", nullptr, nullptr, "content-type: text/plain");
-  HttpRequest(raw.Url("/p"), 0, {}, nullptr, nullptr, "X-Test: 1\r\nAccept: */*\r\nx-test: 2");
+  HttpRequest(raw.Url("/p?q=1"), {.cookies = &cookies});
+  HttpRequest(raw.Url("/p"),
+              {.method = 1, .body = "x=1", .extraHeaders = "content-type: text/plain"});
+  HttpRequest(raw.Url("/p"), {.extraHeaders = "X-Test: 1\r\nAccept: */*\r\nx-test: 2"});
   const auto requests = raw.Requests();
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0], "GET /p?q=1 HTTP/1.1\r\n" + host + defaults +
@@ -484,8 +497,7 @@ TEST(HttpRequestWireTest, PastedCookieLinesGoOutAsOneCookieLine) {
   for (const auto& [pasted, tail] : cases) {
     Text cookies = pasted;
     Text status;
-    EXPECT_EQ(HttpRequest(raw.Url(), 0, {}, &cookies, nullptr, {}, nullptr, false, {}, {}, {}, {},
-                          {}, 2, nullptr, &status),
+    EXPECT_EQ(HttpRequest(raw.Url(), {.cookies = &cookies, .timeoutSeconds = 2, .status = &status}),
               "ok")
         << pasted << status;
   }
@@ -505,8 +517,10 @@ TEST(HttpRequestWireTest, HeaderLinesThatWouldBreakOnTheWireAreRefused) {
                                    "Cookie: a=1\nb=2", "Cookie: a=1\r\n b=2", "X-A: 1\r"}) {
     Text cookies = "c=3";
     Text status;
-    EXPECT_EQ(HttpRequest(raw.Url(), 0, {}, &cookies, nullptr, extraHeaders, nullptr, false, {}, {},
-                          {}, {}, {}, 1, nullptr, &status),
+    EXPECT_EQ(HttpRequest(raw.Url(), {.cookies = &cookies,
+                                      .extraHeaders = extraHeaders,
+                                      .timeoutSeconds = 1,
+                                      .status = &status}),
               "");
     EXPECT_EQ(status, "710 设置协议头失败!"_gbk) << extraHeaders;
   }
@@ -520,14 +534,14 @@ TEST(HttpRequestProxyTest, NamedProxyIsUsedAsGivenAndTheEnvironmentNever) {
     }
   });
   const Text address = "127.0.0.1:" + std::to_string(proxy.Port());
-  EXPECT_EQ(HttpRequest("http://detail.1688.com/offer/1.html", 0, {}, nullptr, nullptr, {}, nullptr,
-                        false, {}, {}, address, "pu", "pp", 2),
+  EXPECT_EQ(HttpRequest(
+                "http://detail.1688.com/offer/1.html",
+                {.proxy = address, .proxyUser = "pu", .proxyPassword = "pp", .timeoutSeconds = 2}),
             "proxied");
-  HttpRequest("http://detail.1688.com/offer/1.html", 0, {}, nullptr, nullptr, {}, nullptr, false,
-              {}, {}, address, "pu", {}, 2);
+  HttpRequest("http://detail.1688.com/offer/1.html",
+              {.proxy = address, .proxyUser = "pu", .timeoutSeconds = 2});
   Text status;
-  HttpRequest(kPage, 0, {}, nullptr, nullptr, {}, nullptr, false, {}, {}, address, {}, {}, 2,
-              nullptr, &status);
+  HttpRequest(kPage, {.proxy = address, .timeoutSeconds = 2, .status = &status});
   auto requests = proxy.Requests();
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0].rfind("GET http://detail.1688.com/offer/1.html HTTP/1.1\r\n", 0), 0u);
@@ -558,8 +572,7 @@ TEST_F(HttpRequestTest, CertificatesAreAlwaysVerified) {
                 [](const auto&, auto& response) { Reply(response, "tls"); });
   Text status;
   // The fixture certificate does not name this host.
-  HttpRequest("https://example.org/tls", 0, {}, nullptr, nullptr, {}, nullptr, false, {}, {}, {},
-              {}, {}, 2, nullptr, &status);
+  HttpRequest("https://example.org/tls", {.timeoutSeconds = 2, .status = &status});
   EXPECT_EQ(status, "711 发送请求失败!"_gbk);
   if (testing::RunningUnderWine()) {
     GTEST_SKIP() << "Wine's Schannel accepts any certificate when no CA file is given; "
@@ -568,8 +581,7 @@ TEST_F(HttpRequestTest, CertificatesAreAlwaysVerified) {
   // Without the test authority the certificate is nobody's.
   testing::ScopedEnv noAuthority("TESSALY_CA_FILE", std::nullopt);
   status.clear();
-  HttpRequest("https://detail.1688.com/tls", 0, {}, nullptr, nullptr, {}, nullptr, false, {}, {},
-              {}, {}, {}, 2, nullptr, &status);
+  HttpRequest("https://detail.1688.com/tls", {.timeoutSeconds = 2, .status = &status});
   EXPECT_EQ(status, "711 发送请求失败!"_gbk);
   EXPECT_TRUE(server.Requests().empty());
 }
@@ -588,8 +600,8 @@ TEST_F(HttpRequestTest, PageBodyIsCappedAndTreatedAsCutShort) {
   SetBodyCapForTesting(1000);
   Text status;
   Bytes bytes;
-  const Text page = HttpRequest("https://detail.1688.com/huge", 0, {}, nullptr, nullptr, {},
-                                nullptr, false, {}, {}, {}, {}, {}, 0, nullptr, &status, &bytes);
+  const Text page =
+      HttpRequest("https://detail.1688.com/huge", {.status = &status, .responseBytes = &bytes});
   SetBodyCapForTesting(0);
   EXPECT_EQ(page, std::string(1000, 'h'));
   EXPECT_EQ(bytes.size(), 1000u);
@@ -601,8 +613,7 @@ TEST_F(HttpRequestTest, DecodesTheDeclaredCharacterSet) {
   server.Handle("detail.1688.com", "/utf8",
                 [&page](const auto&, auto& response) { Reply(response, page); });
   Bytes bytes;
-  EXPECT_EQ(HttpRequest("https://detail.1688.com/utf8", 0, {}, nullptr, nullptr, {}, nullptr, false,
-                        {}, {}, {}, {}, {}, 0, nullptr, nullptr, &bytes),
+  EXPECT_EQ(HttpRequest("https://detail.1688.com/utf8", {.responseBytes = &bytes}),
             Utf8ToGbk(page));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), page);
 }

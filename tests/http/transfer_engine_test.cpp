@@ -167,8 +167,7 @@ TEST_F(TransferEngineTest, PageRequestsGoThroughTheEngineWhileItLives) {
   Text status;
   TryOutcome outcome;
   EXPECT_EQ(
-      HttpRequest("https://detail.1688.com/offer/1.html", 0, {}, nullptr, nullptr, {}, nullptr,
-                  false, {}, {}, {}, {}, {}, 0, nullptr, &status, nullptr, true, nullptr, &outcome),
+      HttpRequest("https://detail.1688.com/offer/1.html", {.status = &status, .outcome = &outcome}),
       "<html>page</html>");
   EXPECT_EQ(status, "200 OK");
   EXPECT_FALSE(IsTransient(outcome));

@@ -67,11 +67,12 @@ bool RawConnection::Write(std::string_view bytes) {
   return socket_ != kNoSocket;
 }
 
-void RawConnection::Sleep(std::chrono::milliseconds duration) {
+bool RawConnection::Sleep(std::chrono::milliseconds duration) {
   const auto until = std::chrono::steady_clock::now() + duration;
   while (!stopping_ && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
   }
+  return !stopping_;
 }
 
 void RawConnection::Close() {
@@ -81,24 +82,40 @@ void RawConnection::Close() {
   socket_ = kNoSocket;
 }
 
-RawServer::RawServer(Script script) : script_(std::move(script)) {
+namespace {
+
+// A TCP socket bound to a free port of 127.0.0.1, listening when asked to.
+NativeSocket BindLoopback(bool listening, int& port) {
   if (!StartSockets()) throw std::runtime_error("raw server: no sockets");
-  listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (listener_ == kNoSocket) throw std::runtime_error("raw server: no socket");
+  const NativeSocket socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (socket == kNoSocket) throw std::runtime_error("raw server: no socket");
   const int on = 1;
-  ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on);
+  if (listening) {
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on);
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = 0;
-  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener_, 64) != 0) {
-    CloseSocket(listener_);
-    throw std::runtime_error("raw server: cannot listen");
+  if (::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      (listening && ::listen(socket, 64) != 0)) {
+    CloseSocket(socket);
+    throw std::runtime_error("raw server: cannot bind");
   }
   socklen_t length = sizeof address;
-  ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-  port_ = ntohs(address.sin_port);
+  ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+  port = ntohs(address.sin_port);
+  return socket;
+}
+
+}  // namespace
+
+RefusingPort::RefusingPort() : socket_(BindLoopback(false, port_)) {}
+
+RefusingPort::~RefusingPort() { CloseSocket(socket_); }
+
+RawServer::RawServer(Script script)
+    : script_(std::move(script)), listener_(BindLoopback(true, port_)) {
   acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 

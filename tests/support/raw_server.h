@@ -33,8 +33,10 @@ class RawConnection {
   std::string ReadRequest();
   // False when the peer has gone.
   bool Write(std::string_view bytes);
-  // Returns early when the server is stopping.
-  void Sleep(std::chrono::milliseconds duration);
+  // Returns early, and false, when the server is stopping; true when the whole
+  // duration passed. A test asserts on it that a client gave up before a stall
+  // ended, which holds however slow the machine is.
+  bool Sleep(std::chrono::milliseconds duration);
   void Close();
 
  private:
@@ -69,14 +71,31 @@ class RawServer {
   void Record(const std::string& request);
 
   Script script_;
+  int port_ = 0;  // before listener_: binding it sets the port
   NativeSocket listener_ = kNoSocket;
-  int port_ = 0;
   std::atomic<bool> stopping_{false};
   std::atomic<int> connections_{0};
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;
   std::vector<std::thread> workers_;
   std::thread acceptor_;
+};
+
+// A port on 127.0.0.1 that is bound but never listens: a connection to it is
+// refused for as long as this lives, and no other socket can take the port
+// meanwhile, as one freed and reused could.
+class RefusingPort {
+ public:
+  RefusingPort();
+  ~RefusingPort();
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+
+  int Port() const { return port_; }
+
+ private:
+  int port_ = 0;  // before socket_: binding it sets the port
+  NativeSocket socket_ = kNoSocket;
 };
 
 }  // namespace tessaly::testing

@@ -6,13 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "collect/page_patterns.h"
+#include "http/response_decoding.h"
 #include "text/gbk.h"
 
 namespace tessaly {
 namespace {
-
-// The decoding's charset declaration; the collection's patterns are in page_patterns.h.
-const Text kCharsetPattern = "<meta.+?charset=[^\\w]?([-\\w]+)";
 
 // Traditional characters whose GBK second byte is an ASCII letter or "_":
 // 圖 = 88 44 ("D"), 說 = D5 66 ("f"), 時 = 95 72 ("r"), 體 = F3 77 ("w"),
@@ -151,10 +149,10 @@ TEST(PatternMatcherTest, DefaultsIgnoreCaseAndFindEveryLineOfEveryMatch) {
 TEST(PatternMatcherTest, CapturesTheDeclaredCharset) {
   PatternMatcher matcher;
   ASSERT_TRUE(matcher.Search(
-      kCharsetPattern,
+      kCharsetDeclarationPattern,
       "<HTML><HEAD><META HTTP-EQUIV='Content-Type' CONTENT='text/html; CHARSET=UTF-8'>"));
   EXPECT_EQ(matcher.SubMatchText(1, 1), "UTF-8");
-  ASSERT_TRUE(matcher.Search(kCharsetPattern, "<meta charset=\"gbk\" />"));
+  ASSERT_TRUE(matcher.Search(kCharsetDeclarationPattern, "<meta charset=\"gbk\" />"));
   EXPECT_EQ(matcher.SubMatchText(1, 1), "gbk");
 }
 

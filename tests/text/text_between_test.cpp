@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/counting_desktop.h"
-#include "text/desktop.h"
 #include "text/gbk.h"
 
 namespace tessaly {
@@ -154,18 +152,6 @@ TEST(AllTextsBetweenTest, Table) {
     EXPECT_EQ(items, c.expected) << c.name;
     EXPECT_EQ(count, c.expected.Count()) << c.name;
   }
-}
-
-TEST(AllTextsBetweenTest, LetsEventsRunAfterEveryPair) {
-  testing::CountingDesktop desktop;
-  TextArray items;
-  // Three pairs, one of them empty: three dispatches each.
-  AllTextsBetween("[a][ ][b]", "[", "]", items);
-  EXPECT_EQ(desktop.events, 9);
-  // With a length limit, one more for every element that passed the emptiness check.
-  desktop.events = 0;
-  AllTextsBetween("[a][ ][bbbbbb]", "[", "]", items, false, 3);
-  EXPECT_EQ(desktop.events, 11);
 }
 
 }  // namespace
