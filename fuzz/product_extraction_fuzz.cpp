@@ -27,7 +27,7 @@ using tessaly::Text;
 // A path component that stays where it is put: no separator, no zero byte, not the
 // folder itself or its parent, and short enough for the file system.
 void CheckComponent(const Text& name, const Text& suffix, bool mayBeEmpty) {
-  const std::string native = tessaly::NativePath(name + suffix);
+  const std::string native = tessaly::Utf8Path(name + suffix);
   FUZZ_CHECK(mayBeEmpty || !native.empty());
   FUZZ_CHECK(native.find('/') == std::string::npos);
   FUZZ_CHECK(native.find('\0') == std::string::npos);

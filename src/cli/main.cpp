@@ -107,7 +107,7 @@ int Collect(const Options& options) {
   // Read again for every product; a note now, while the user can still mend it.
   if (const std::string problem = CookieFileProblem(ReadCookieFile()); !problem.empty()) {
     WriteText(stderr, InLanguage("tessaly-collect: note: ", "tessaly-collect：注意：") + problem +
-                          " (" + NativePath(CookieFilePath()) + ")\n");
+                          " (" + Utf8Path(CookieFilePath()) + ")\n");
   }
   const bool links_from_terminal =
       (options.links_file.empty() || options.links_file == "-") && IsTerminal(stdin);

@@ -60,7 +60,7 @@ std::string FailureReport::PictureFailed(const PictureFailure& failure) {
       line += InLanguage("cut off", "不完整");
       break;
   }
-  const std::string path = NativePath(failure.path);
+  const std::string path = Utf8Path(failure.path);
   switch (failure.outcome) {
     case Outcome::kKeptEarlier:
       line += InLanguage("; kept the earlier file ", "；保留了原有文件 ") + path;
@@ -83,7 +83,7 @@ std::string FailureReport::NotWritten(const Text& path, bool folder) {
   ++writes_;
   const char* what = folder ? InLanguage("could not make the folder ", "无法创建文件夹 ")
                             : InLanguage("could not write ", "无法写入 ");
-  return Add(what + NativePath(path));
+  return Add(what + Utf8Path(path));
 }
 
 Text FailureReport::Summary(const Text& logPath) const {

@@ -32,8 +32,10 @@ std::vector<std::size_t> CharacterEnds(const Text& name, std::size_t limit) {
   return ends;
 }
 
-std::size_t NativeLength(const Text& name, const Text& suffix) {
-  return NativePath(name + suffix).size();
+// Measured in UTF-8 on every system: the limit is Linux's, and Windows' own (255 UTF-16
+// units) is never the tighter one, so a name fits both.
+std::size_t Utf8Length(const Text& name, const Text& suffix) {
+  return Utf8Path(name + suffix).size();
 }
 
 // Every character takes at least as many bytes in UTF-8 as in GBK (and a byte that
@@ -41,11 +43,11 @@ std::size_t NativeLength(const Text& name, const Text& suffix) {
 // longer than the limit in GBK bytes can never fit.
 Text FitToFileSystem(const Text& name, const Text& suffix) {
   const std::size_t limit = static_cast<std::size_t>(kMaxNameBytes);
-  if (NativeLength(name, suffix) <= limit) return name;
+  if (Utf8Length(name, suffix) <= limit) return name;
   std::vector<std::size_t> ends = CharacterEnds(name, limit);
   while (!ends.empty()) {
     Text prefix = name.substr(0, ends.back());
-    if (NativeLength(prefix, suffix) <= limit) return prefix;
+    if (Utf8Length(prefix, suffix) <= limit) return prefix;
     ends.pop_back();
   }
   return {};

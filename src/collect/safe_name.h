@@ -5,7 +5,7 @@
 namespace tessaly {
 
 // The longest file or folder name the file systems we write to accept, in bytes of
-// the native (UTF-8) form.
+// its UTF-8 form.
 inline constexpr int kMaxNameBytes = 255;
 
 // Turns a name taken from a product page (a sanitised title, SKU name or product ID)

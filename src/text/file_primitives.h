@@ -28,8 +28,9 @@ void SetRunDirectory(const Text& path);
 // Makes the process's current folder the run directory, as the program does at start.
 bool EnterRunDirectory();
 
-// The native (UTF-8) form of a GBK path.
-std::string NativePath(const Text& path);
+// The UTF-8 form of a GBK path, as messages and logs show it. On Linux it is also
+// the name the file system is given; Windows is given the path in UTF-16.
+std::string Utf8Path(const Text& path);
 
 Bytes ReadFileBytes(const Text& path);
 

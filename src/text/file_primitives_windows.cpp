@@ -3,13 +3,11 @@
 // for programs that are not Unicode. Separators are looked for only in UTF-16: in
 // GBK the byte 0x5C is also the second byte of many characters (誠 is D5 5C).
 #include <algorithm>
-#include <atomic>
-#include <cstdio>
-#include <optional>
-#include <random>
+#include <cstdint>
 
 #include <windows.h>
 
+#include "text/character_search.h"
 #include "text/file_primitives.h"
 #include "text/file_system_edge.h"
 #include "text/gbk.h"
@@ -17,27 +15,6 @@
 
 namespace tessaly {
 namespace {
-
-// Closes a handle when it goes out of scope.
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() { Close(); }
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  // Closes now; false when the close itself failed.
-  bool Close() {
-    if (handle_ == INVALID_HANDLE_VALUE) return true;
-    const BOOL closed = CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-    return closed != 0;
-  }
-
- private:
-  HANDLE handle_;
-};
 
 class FindHandle {
  public:
@@ -154,38 +131,13 @@ Text CurrentFolder() {
   return FolderText(WithoutLongPrefix(buffer));
 }
 
-bool WriteAll(HANDLE file, const std::uint8_t* data, std::size_t size) {
-  std::size_t left = size;
-  while (left > 0) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
-    DWORD written = 0;
-    if (!WriteFile(file, data, chunk, &written, nullptr) || written == 0) return false;
-    data += written;
-    left -= written;
-  }
-  return true;
-}
-
-// A name for a temporary file beside `target` that no other writer, in this
-// process or another, picks at the same time.
-std::wstring TemporarySibling(const std::wstring& target) {
-  static std::atomic<unsigned> counter{0};
-  static const unsigned seed = std::random_device{}();
-  const std::size_t slash = target.rfind(L'\\');
-  const std::wstring folder =
-      slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
-  wchar_t name[64];
-  std::swprintf(name, sizeof name / sizeof name[0], L".tessaly-%lu-%x-%u.part",
-                static_cast<unsigned long>(GetCurrentProcessId()), seed, counter.fetch_add(1));
-  return folder + name;
-}
-
 // Where a write to `target` lands when it is a symbolic link: the file it points
 // to, which is replaced beside itself while the link stays. False when the link
 // leads nowhere.
 bool LinkTarget(std::wstring& target) {
-  Handle file(CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  detail::NativeFile file(CreateFileW(target.c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.valid()) return false;
   std::wstring final(32768, L'\0');
   const DWORD length =
@@ -194,25 +146,6 @@ bool LinkTarget(std::wstring& target) {
   final.resize(length);
   target = std::move(final);
   return true;
-}
-
-// Puts the finished temporary file in the target's place. Over an old file
-// ReplaceFileW keeps what belongs to the file rather than to its content (its
-// attributes, its access rights, its creation time); where it cannot,
-// MoveFileExW replaces the old file in one rename all the same, and waits for the
-// rename to reach the disk, as the old file is lost otherwise. A new file is only
-// renamed: a crash can cost nothing that was there before.
-bool MoveIntoPlaceOf(const std::wstring& temporary, const std::wstring& target, bool replaces) {
-  if (!replaces) {
-    return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-  }
-  if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
-                   REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
-                   nullptr)) {
-    return true;
-  }
-  return MoveFileExW(temporary.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 bool HasWildcard(std::wstring_view name) { return name.find_first_of(L"*?") != name.npos; }
@@ -226,7 +159,7 @@ Text detail::WithoutTrailingSeparator(Text path) {
   std::size_t i = 0;
   while (i < path.size()) {
     const auto byte = static_cast<unsigned char>(path[i]);
-    const bool pair = byte >= 0x81 && byte <= 0xFE && i + 1 < path.size();
+    const bool pair = IsLeadByte(byte) && i + 1 < path.size();
     const bool separator = !pair && (byte == '\\' || byte == '/');
     i += pair ? 2 : 1;
     if (!separator) keep = i;
@@ -265,103 +198,94 @@ bool EnterRunDirectory() {
   return SetCurrentDirectoryW(folder.c_str()) != 0;
 }
 
-std::string NativePath(const Text& path) { return GbkToUtf8(path); }
+std::string Utf8Path(const Text& path) { return GbkToUtf8(path); }
 
-Bytes ReadFileBytes(const Text& path) {
-  if (path.empty()) return {};
-  // Other readers may share the file; a writer may not while it is read.
-  Handle file(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
-                          nullptr));
-  LARGE_INTEGER size{};
-  // A folder cannot be opened so; a device (a pipe, the console) is no file.
-  if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK ||
-      !GetFileSizeEx(file.get(), &size)) {
-    return {};
-  }
-  Bytes content;
-  content.reserve(static_cast<std::size_t>(size.QuadPart));
-  std::uint8_t chunk[65536];
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr)) return {};
-    if (got == 0) break;
-    content.insert(content.end(), chunk, chunk + got);
-  }
-  return content;
-}
+detail::NativeHandle detail::NoHandle() { return INVALID_HANDLE_VALUE; }
 
-// The temporary file of a FileWriter, beside the file it is to replace or become.
-class detail::TemporaryFile {
- public:
-  TemporaryFile(std::wstring temporary, std::wstring target, HANDLE handle)
-      : temporary_(std::move(temporary)), target_(std::move(target)), file_(handle) {}
-  ~TemporaryFile() { Remove(); }
+detail::NativeString detail::SystemFileName(const Text& path) { return SystemPath(path); }
 
-  bool Append(const std::uint8_t* data, std::size_t size) {
-    return file_.valid() && WriteAll(file_.get(), data, size);
-  }
-
-  bool MoveIntoPlace() {
-    // Flushed to the disk before the swap only where an old file would be lost: a
-    // crash then leaves the old content or the new, never an empty file in its
-    // place. New files skip it; a run writes thousands of them.
-    // Looked at now: the file may have come into being since the writer began.
-    const bool replaces = GetFileAttributesW(target_.c_str()) != INVALID_FILE_ATTRIBUTES;
-    bool written = file_.valid() && (!replaces || FlushFileBuffers(file_.get()));
-    written = file_.Close() && written;
-    if (!written || !MoveIntoPlaceOf(temporary_, target_, replaces)) {
-      Remove();
-      return false;
-    }
-    temporary_.clear();
-    return true;
-  }
-
-  void Remove() {
-    file_.Close();
-    if (!temporary_.empty()) DeleteFileW(temporary_.c_str());
-    temporary_.clear();
-  }
-
- private:
-  std::wstring temporary_;
-  std::wstring target_;
-  Handle file_;
-};
-
-void detail::TemporaryFileDeleter::operator()(TemporaryFile* file) const { delete file; }
-
-detail::TemporaryFilePointer detail::CreateTemporaryBeside(const Text& path) {
-  std::wstring target = SystemPath(path);
+bool detail::WriteTarget(const Text& path, NativeString& target) {
+  target = SystemPath(path);
   DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    if (!LinkTarget(target)) return nullptr;
+    if (!LinkTarget(target)) return false;
     attributes = GetFileAttributesW(target.c_str());
   }
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return nullptr;
-  }
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    std::wstring temporary = TemporarySibling(target);
-    HANDLE created = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (created == INVALID_HANDLE_VALUE) {
-      if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) continue;
-      return nullptr;  // the folder is missing or not writable: nothing was created
-    }
-    return TemporaryFilePointer(new TemporaryFile(std::move(temporary), target, created));
-  }
-  return nullptr;
+  return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-bool detail::AppendToTemporary(TemporaryFile& file, const std::uint8_t* data, std::size_t size) {
-  return file.Append(data, size);
+bool detail::NativeExists(const NativeString& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool detail::MoveTemporaryIntoPlace(TemporaryFile& file) { return file.MoveIntoPlace(); }
+detail::NativeHandle detail::CreateExclusive(const NativeString& path, bool& nameTaken) {
+  const HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD error = GetLastError();
+  nameTaken = created == INVALID_HANDLE_VALUE &&
+              (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
+  return created;
+}
 
-void detail::RemoveTemporary(TemporaryFile& file) { file.Remove(); }
+// ReplaceFileW carries them over when the file is put in place.
+bool detail::TakePermissionsOf(NativeHandle, const NativeString&) { return true; }
+
+// The system counts in DWORD; a gigabyte a call stays well within it.
+constexpr std::size_t kMostPerCall = std::size_t{1} << 30;
+
+long long detail::WriteSome(NativeHandle file, const std::uint8_t* data, std::size_t size) {
+  const DWORD chunk = static_cast<DWORD>(std::min(size, kMostPerCall));
+  DWORD written = 0;
+  if (!WriteFile(file, data, chunk, &written, nullptr)) return -1;
+  return written;
+}
+
+long long detail::ReadSome(NativeHandle file, std::uint8_t* buffer, std::size_t size) {
+  const DWORD chunk = static_cast<DWORD>(std::min(size, kMostPerCall));
+  DWORD got = 0;
+  if (!ReadFile(file, buffer, chunk, &got, nullptr)) return -1;
+  return got;
+}
+
+bool detail::FlushToDisk(NativeHandle file) { return FlushFileBuffers(file) != 0; }
+
+bool detail::CloseNative(NativeHandle file) { return CloseHandle(file) != 0; }
+
+// Over an old file ReplaceFileW keeps what belongs to the file rather than to its
+// content (its attributes, its access rights, its creation time); where it cannot,
+// MoveFileExW replaces the old file in one rename all the same, and waits for the
+// rename to reach the disk, as the old file is lost otherwise. A new file is only
+// renamed: a crash can cost nothing that was there before.
+bool detail::RenameIntoPlace(const NativeString& from, const NativeString& to, bool replaces) {
+  if (!replaces) return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  if (ReplaceFileW(to.c_str(), from.c_str(), nullptr,
+                   REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
+                   nullptr)) {
+    return true;
+  }
+  return MoveFileExW(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+void detail::DeleteNative(const NativeString& path) { DeleteFileW(path.c_str()); }
+
+// Other readers may share the file; a writer may not while it is read. A folder
+// cannot be opened so; a device (a pipe, the console) is no file.
+detail::NativeHandle detail::OpenToRead(const NativeString& path, long long& size) {
+  const HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  LARGE_INTEGER length{};
+  if (file != INVALID_HANDLE_VALUE && GetFileType(file) == FILE_TYPE_DISK &&
+      GetFileSizeEx(file, &length)) {
+    size = length.QuadPart;
+    return file;
+  }
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  return NoHandle();
+}
+
+unsigned long detail::ProcessNumber() { return GetCurrentProcessId(); }
 
 bool RemoveFile(const Text& path) {
   return !path.empty() && DeleteFileW(SystemPath(path).c_str()) != 0;

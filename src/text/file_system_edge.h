@@ -2,14 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <string>
 
-#include "text/file_writer.h"
 #include "text/text.h"
 
-// What the file primitives of each system (file_primitives.cpp on Linux,
-// file_primitives_windows.cpp on Windows) give to the parts both share
-// (run_directory.cpp). Not for use outside src/text.
+// What the file primitives of each system (file_primitives_posix.cpp,
+// file_primitives_windows.cpp) give to the parts both share: the run directory
+// (run_directory.cpp), and the handful of native calls over which whole files are
+// read and written (whole_files.cpp, file_writer.cpp). Not for use outside src/text.
 namespace tessaly::detail {
 
 // The folder that holds the program file, without a trailing separator; the
@@ -21,15 +21,68 @@ Text WithoutTrailingSeparator(Text path);
 // is to fail as a full disk would.
 bool InjectedWriteFault(const Text& path);
 
-// The native half of FileWriter, one per system. A temporary file beside where a
-// write to the path lands (the target of a symbolic link), made exclusively, so
-// that no other writer picks the same one; null when it cannot be made. It keeps
-// the target's permissions where it replaces a file.
-TemporaryFilePointer CreateTemporaryBeside(const Text& path);
-bool AppendToTemporary(TemporaryFile& file, const std::uint8_t* data, std::size_t size);
-// Closes it (flushed first where it replaces a file) and renames it into place;
-// removes it when that fails.
-bool MoveTemporaryIntoPlace(TemporaryFile& file);
-void RemoveTemporary(TemporaryFile& file);
+// Paths in the form the system's file calls take (UTF-8 bytes on POSIX, UTF-16 on
+// Windows), and the handles those calls give.
+#ifdef _WIN32
+using NativeChar = wchar_t;
+using NativeHandle = void*;  // a HANDLE
+inline constexpr NativeChar kNativeSeparator = L'\\';
+#else
+using NativeChar = char;
+using NativeHandle = int;  // a file descriptor
+inline constexpr NativeChar kNativeSeparator = '/';
+#endif
+using NativeString = std::basic_string<NativeChar>;
+
+NativeHandle NoHandle();
+NativeString SystemFileName(const Text& path);
+// Where a write to `path` lands: the end of its chain of symbolic links (which
+// need not exist yet), or `path` itself when it is no link. False when the chain
+// leads nowhere the system can write to.
+bool WriteTarget(const Text& path, NativeString& target);
+bool NativeExists(const NativeString& path);
+// A new file, made exclusively: NoHandle(), with `nameTaken` set, when a file of
+// that name is already there; NoHandle() alone when the file cannot be made.
+NativeHandle CreateExclusive(const NativeString& path, bool& nameTaken);
+// Gives a file that is to replace `target` the permissions `target` has, where the
+// system keeps them with the file rather than with its name.
+bool TakePermissionsOf(NativeHandle file, const NativeString& target);
+// Bytes written or read by one call, at least one unless `size` is 0; -1 on an
+// error. A read gives 0 at the end of the file.
+long long WriteSome(NativeHandle file, const std::uint8_t* data, std::size_t size);
+long long ReadSome(NativeHandle file, std::uint8_t* buffer, std::size_t size);
+// Waits until what was written has reached the disk.
+bool FlushToDisk(NativeHandle file);
+// False when the close itself failed (a late write error).
+bool CloseNative(NativeHandle file);
+// Renames the closed `from` to `to` in one step, replacing a file there.
+// `replaces` tells that there is one, whose loss a crash must not cause.
+bool RenameIntoPlace(const NativeString& from, const NativeString& to, bool replaces);
+void DeleteNative(const NativeString& path);
+// A regular file opened for reading, its length in `size`; NoHandle() for
+// anything else (missing, a folder, a device).
+NativeHandle OpenToRead(const NativeString& path, long long& size);
+unsigned long ProcessNumber();
+
+// Closes a native handle when it goes out of scope.
+class NativeFile {
+ public:
+  explicit NativeFile(NativeHandle handle) : handle_(handle) {}
+  NativeFile(const NativeFile&) = delete;
+  NativeFile& operator=(const NativeFile&) = delete;
+  ~NativeFile() { Close(); }
+  NativeHandle get() const { return handle_; }
+  bool valid() const { return handle_ != NoHandle(); }
+  // Closes now; false when the close itself failed.
+  bool Close() {
+    if (!valid()) return true;
+    const bool closed = CloseNative(handle_);
+    handle_ = NoHandle();
+    return closed;
+  }
+
+ private:
+  NativeHandle handle_;
+};
 
 }  // namespace tessaly::detail

@@ -10,7 +10,7 @@ namespace tessaly {
 
 namespace detail {
 class TemporaryFile;
-// Defined beside each system's TemporaryFile: nothing else needs to see inside it.
+// Defined in file_writer.cpp: nothing else needs to see inside it.
 struct TemporaryFileDeleter {
   void operator()(TemporaryFile* file) const;
 };

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include "text/character_search.h"
 #include "text/charset_names.h"
 #include "text/gbk.h"
 #include "text/wide_text.h"
@@ -24,7 +25,6 @@ constexpr wchar_t kReplacement = 0xFFFD;
 // int), always cut between two characters.
 constexpr std::size_t kPiece = std::size_t{1} << 24;
 
-bool IsGbkLead(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 bool IsGbkTrail(unsigned char byte) {
   return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE);
 }
@@ -62,12 +62,12 @@ std::wstring DecodeGbkBytes(std::string_view gbk, bool gb18030) {
     run = end;
   };
   while (i < gbk.size()) {
-    if (!IsGbkLead(byte(i)) && !(gb18030 && (byte(i) == 0x80 || byte(i) == 0xFF))) {
+    if (!IsLeadByte(byte(i)) && !(gb18030 && (byte(i) == 0x80 || byte(i) == 0xFF))) {
       ++i;
-    } else if (IsGbkLead(byte(i)) && i + 1 < gbk.size() && IsGbkTrail(byte(i + 1))) {
+    } else if (IsLeadByte(byte(i)) && i + 1 < gbk.size() && IsGbkTrail(byte(i + 1))) {
       i += 2;
-    } else if (gb18030 && IsGbkLead(byte(i)) && i + 3 < gbk.size() && digit(i + 1) &&
-               IsGbkLead(byte(i + 2)) && digit(i + 3)) {
+    } else if (gb18030 && IsLeadByte(byte(i)) && i + 3 < gbk.size() && digit(i + 1) &&
+               IsLeadByte(byte(i + 2)) && digit(i + 3)) {
       flush(i);
       out.push_back(kReplacement);
       i += 4;

@@ -184,7 +184,7 @@ TEST(RunSettingsFileTest, TheRunDirectorysFileIsReadAndAMissingOneGivesTheDefaul
   const TempDir run_directory(true);
   EXPECT_EQ(GbkToUtf8(RunSettingsFilePath()),
             GbkToUtf8(ConcatText(GetRunDirectory(), kPathSeparator, "tessaly.ini")));
-  EXPECT_EQ(std::filesystem::path(NativePath(GbkToUtf8(RunSettingsFilePath()))),
+  EXPECT_EQ(testing::NativePath(GbkToUtf8(RunSettingsFilePath())),
             std::filesystem::path(run_directory.Join("tessaly.ini")));
 
   const SettingsReading missing = ReadRunSettings();

@@ -85,11 +85,11 @@ TEST(SafeNameTest, ShortensLongNamesAtACharacterBoundaryWithinTheSuffixBudget) {
   for (int i = 0; i < 100; ++i) chinese += "款"_gbk;
   const Text shortened = SafeName(chinese, ".jpg");
   EXPECT_EQ(shortened.size() % 2, 0u);                     // whole characters only
-  EXPECT_EQ(NativePath(shortened + ".jpg").size(), 253u);  // 83 characters and ".jpg"
+  EXPECT_EQ(Utf8Path(shortened + ".jpg").size(), 253u);  // 83 characters and ".jpg"
   EXPECT_EQ(chinese.compare(0, shortened.size(), shortened), 0);
 
   const Text folder = SafeName(chinese);
-  EXPECT_EQ(NativePath(folder).size(), 255u);  // 85 characters
+  EXPECT_EQ(Utf8Path(folder).size(), 255u);  // 85 characters
 
   // Mixed widths: the cut falls between characters, never inside one.
   EXPECT_EQ(SafeName(Text(250, 'a') + "款款"_gbk), Text(250, 'a') + "款"_gbk);
@@ -109,7 +109,7 @@ TEST(SafeNameTest, CutsRightAfterAOneByteCharacter) {
   const Text name = Text(252, 'a') + "€"_gbk + "bc";
   ASSERT_EQ(name.size(), 255u);
   EXPECT_EQ(SafeName(name), Text(252, 'a') + "\x80");
-  EXPECT_EQ(NativePath(SafeName(name)).size(), 255u);
+  EXPECT_EQ(Utf8Path(SafeName(name)).size(), 255u);
 }
 
 TEST(WindowsSafeNameTest, NamesWindowsWouldRefuseOrReadAsDevicesStayFilesOfTheirOwn) {

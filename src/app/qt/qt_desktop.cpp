@@ -40,7 +40,7 @@ void QtDesktop::OpenUrl(const Text& address) {
 }
 
 void QtDesktop::ShellOpen(const Text& path) {
-  const QString native = QString::fromStdString(NativePath(path));
+  const QString native = QString::fromStdString(Utf8Path(path));
   RunOn(QCoreApplication::instance(), [&native] { CurrentDesktopServices().OpenPath(native); });
 }
 
