@@ -21,7 +21,8 @@ bool IsValidUtf8(std::string_view bytes);
 std::u16string GbkToUtf16(std::string_view gbk);
 
 // Decodes bytes of the named character set (any case; see charset_names.h) into GBK.
-// False, with `out` untouched, when the name is unknown.
+// False, with `out` untouched, when the name is not in that table: the same names
+// are known on every system.
 bool CharsetToGbk(std::string_view bytes, const std::string& charset, Text& out);
 
 // GBK text from a UTF-8 literal in the sources: "程序启动......"_gbk.

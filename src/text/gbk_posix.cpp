@@ -1,5 +1,3 @@
-#include "text/gbk.h"
-
 #include <memory>
 
 #include <unicode/ucnv.h>
@@ -7,6 +5,7 @@
 #include <unicode/utypes.h>
 
 #include "text/charset_names.h"
+#include "text/gbk.h"
 
 namespace tessaly {
 namespace {
@@ -37,44 +36,40 @@ UConverter* GbkConverter() {
   return converter.get();
 }
 
-std::u16string ToUtf16(UConverter* converter, std::string_view bytes) {
-  if (bytes.empty()) return {};
-  ucnv_reset(converter);
-  std::u16string out(bytes.size() + 1, u'\0');
+// Runs an ICU conversion into a buffer of `guess` units. ICU reports the length
+// it needs when the buffer is short, so a second try with that length always does.
+template <typename Out, typename Convert>
+Out Converted(std::size_t guess, Convert convert) {
+  Out out(guess, typename Out::value_type{});
   UErrorCode error = U_ZERO_ERROR;
-  int32_t length = ucnv_toUChars(converter, out.data(), static_cast<int32_t>(out.size()),
-                                 bytes.data(), static_cast<int32_t>(bytes.size()), &error);
+  int32_t length = convert(out, error);
   if (error == U_BUFFER_OVERFLOW_ERROR) {
-    out.assign(static_cast<std::size_t>(length) + 1, u'\0');
+    out.assign(static_cast<std::size_t>(length) + 1, typename Out::value_type{});
     error = U_ZERO_ERROR;
-    ucnv_reset(converter);
-    length = ucnv_toUChars(converter, out.data(), static_cast<int32_t>(out.size()), bytes.data(),
-                           static_cast<int32_t>(bytes.size()), &error);
+    length = convert(out, error);
   }
   if (U_FAILURE(error)) return {};
   out.resize(static_cast<std::size_t>(length));
   return out;
 }
 
+std::u16string ToUtf16(UConverter* converter, std::string_view bytes) {
+  if (bytes.empty()) return {};
+  return Converted<std::u16string>(bytes.size() + 1, [&](std::u16string& out, UErrorCode& error) {
+    ucnv_reset(converter);
+    return ucnv_toUChars(converter, out.data(), static_cast<int32_t>(out.size()), bytes.data(),
+                         static_cast<int32_t>(bytes.size()), &error);
+  });
+}
+
 Text FromUtf16(UConverter* converter, std::u16string_view utf16) {
   if (utf16.empty()) return {};
-  ucnv_reset(converter);
-  Text out(utf16.size() * 2 + 1, '\0');
-  UErrorCode error = U_ZERO_ERROR;
-  int32_t length = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),
-                                   reinterpret_cast<const UChar*>(utf16.data()),
-                                   static_cast<int32_t>(utf16.size()), &error);
-  if (error == U_BUFFER_OVERFLOW_ERROR) {
-    out.assign(static_cast<std::size_t>(length) + 1, '\0');
-    error = U_ZERO_ERROR;
+  return Converted<Text>(utf16.size() * 2 + 1, [&](Text& out, UErrorCode& error) {
     ucnv_reset(converter);
-    length = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),
-                             reinterpret_cast<const UChar*>(utf16.data()),
-                             static_cast<int32_t>(utf16.size()), &error);
-  }
-  if (U_FAILURE(error)) return {};
-  out.resize(static_cast<std::size_t>(length));
-  return out;
+    return ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),
+                           reinterpret_cast<const UChar*>(utf16.data()),
+                           static_cast<int32_t>(utf16.size()), &error);
+  });
 }
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
@@ -123,10 +118,11 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 bool CharsetToGbk(std::string_view bytes, const std::string& charset, Text& out) {
-  // The names that pages use are read as the Windows build reads them; ICU's own
-  // aliases serve for the rest.
+  // Only the shared table's names: ICU knows many more, which the Windows build
+  // could not read, and a page must give the same text on both.
   const KnownCharset* known = LookUpCharset(charset);
-  Converter source = OpenConverter(known != nullptr ? known->icuName : charset.c_str());
+  if (known == nullptr) return false;
+  Converter source = OpenConverter(known->icuName);
   if (!source) return false;
   out = Utf16ToGbk(ToUtf16(source.get(), bytes));
   return true;

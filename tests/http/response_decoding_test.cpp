@@ -52,9 +52,23 @@ TEST(DecodeResponseTextTest, DeclarationAfterTheFirst1024BytesIsIgnored) {
   EXPECT_EQ(DecodeResponseText(AsBytes(page)), page);
 }
 
-TEST(DecodeResponseTextTest, UnknownCharsetLeavesThePlainText) {
-  const std::string page = "<meta charset=no-such-set>abc";
-  EXPECT_EQ(DecodeResponseText(AsBytes(page)), page);
+// Only the names of the shared table are read, on every system: a set that one
+// system's converters know and the other's do not must not give two texts.
+TEST(DecodeResponseTextTest, CharsetOutsideTheSharedTableLeavesThePlainText) {
+  const struct {
+    const char* charset;
+    std::string rest;
+  } cases[] = {
+      {"no-such-set", "abc"},
+      {"ISO-2022-JP", "\x1B$B$3$s\x1B(B"},  // こん
+      {"UTF-32", std::string("a\0\0\0", 4)},
+      {"ibm-1047", "\xC1\xC2"},  // "AB" in EBCDIC
+  };
+  for (const auto& c : cases) {
+    const std::string head = "<meta charset=" + std::string(c.charset) + ">";
+    const std::string page = head + c.rest;
+    EXPECT_EQ(DecodeResponseText(AsBytes(page)), page.substr(0, page.find('\0'))) << c.charset;
+  }
 }
 
 TEST(DecodeResponseTextTest, MissingCharactersBecomeQuestionMarksAndSignatureGoes) {
