@@ -1,7 +1,6 @@
 #include "app/qt/main_window.h"
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -158,19 +157,18 @@ TEST_F(MainWindowTest, ClosingDuringARunStopsItAndLeavesNoTemporaryFile) {
   product.gallery_images = {FixtureMarketplace::GalleryImage(product.id, 1),
                             FixtureMarketplace::GalleryImage(product.id, 2)};
   marketplace.AddProduct(product);
-  const auto asked = marketplace.StallPicture(product.gallery_images[1]);
+  const auto stall = marketplace.StallPicture(product.gallery_images[1]);
   MainWindow window;
   window.show();
   window.LinkBox().setPlainText(
       QString::fromStdString("https://detail.1688.com/offer/" + product.id + ".html"));
   window.StartButton().click();
-  ASSERT_TRUE(WaitUntil([&asked] { return asked->load(); }));
+  ASSERT_TRUE(WaitUntil([&stall] { return stall->asked.load(); }));
 
   window.close();
-  const auto closed = std::chrono::steady_clock::now();
   window.StopRun();
 
-  EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(1));
+  EXPECT_FALSE(stall->ended) << "the stop waited for the stalled picture";
   const std::string tree = DescribeTree(run_directory_.path());
   EXPECT_EQ(tree.find(".tessaly-"), std::string::npos) << tree;
   EXPECT_NE(tree.find("停住/"), std::string::npos) << tree;

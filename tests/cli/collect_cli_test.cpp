@@ -736,17 +736,16 @@ TEST_F(CollectCliTest, ASignalStopsTheRunWithItsSummaryAndNoTemporaryFile) {
     // program only through a console, which this test's pipes are not.
     GTEST_SKIP() << "no console to send Ctrl-C through under Wine";
   }
-  const auto asked = marketplace_.StallPicture(Shirt().gallery_images[1]);
+  const auto stall = marketplace_.StallPicture(Shirt().gallery_images[1]);
   const std::string file = files_.Join("links.txt");
   WriteNativeFile(file, Link(Shirt()) + "\n" + Link(Cup()));
 
   CollectorCall call{{"--dir", run_directory_.path(), file}};
-  call.stop_when = [&asked] { return asked->load(); };
-  const auto started = std::chrono::steady_clock::now();
+  call.stop_when = [&stall] { return stall->asked.load(); };
   const CollectorResult result = RunCollector(call);
 
   EXPECT_EQ(result.exit_code, 130) << result.err;
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_FALSE(stall->ended) << "the stop waited for the stalled picture";
   EXPECT_TRUE(Contains(result.err, "stopped before the run's end")) << result.err;
   // The summary of what was saved; the stalled picture leaves nothing.
   EXPECT_TRUE(Contains(result.err, " saved, ")) << result.err;

@@ -299,20 +299,23 @@ void FixtureMarketplace::ServeBytes(const std::string& address,
   });
 }
 
-std::shared_ptr<std::atomic<bool>> FixtureMarketplace::StallPicture(const std::string& address) {
-  auto asked = std::make_shared<std::atomic<bool>>(false);
+std::shared_ptr<FixtureMarketplace::PictureStall> FixtureMarketplace::StallPicture(
+    const std::string& address) {
+  auto stall = std::make_shared<PictureStall>();
   const auto [host, path] = SplitAddress(address);
-  server_.Handle(host, path, [asked](const auto&, auto& response) {
-    *asked = true;
+  server_.Handle(host, path, [stall](const auto&, auto& response) {
+    stall->asked = true;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     response.set_chunked_content_provider(
-        "image/jpeg", [until](std::size_t offset, httplib::DataSink& sink) {
+        "image/jpeg", [stall, until](std::size_t offset, httplib::DataSink& sink) {
           if (offset == 0) return sink.write("\xFF\xD8part", 6);
           std::this_thread::sleep_for(std::chrono::milliseconds(20));
-          return std::chrono::steady_clock::now() < until;
+          if (std::chrono::steady_clock::now() < until) return true;
+          stall->ended = true;
+          return false;
         });
   });
-  return asked;
+  return stall;
 }
 
 void FixtureMarketplace::AddProduct(const FixtureProduct& product) {

@@ -130,9 +130,14 @@ class FixtureMarketplace {
                   const std::string& type);
 
   // Answers the picture with its first bytes and then nothing more, for up to five
-  // seconds: a transfer under way when a run is stopped. The flag turns true once
-  // the picture is asked for.
-  std::shared_ptr<std::atomic<bool>> StallPicture(const std::string& address);
+  // seconds: a transfer under way when a run is stopped. `asked` turns true once
+  // the picture is asked for, `ended` once the five seconds have run out, so a test
+  // can tell that a stop came first, however slow the machine.
+  struct PictureStall {
+    std::atomic<bool> asked{false};
+    std::atomic<bool> ended{false};
+  };
+  std::shared_ptr<PictureStall> StallPicture(const std::string& address);
 
   FixtureServer& Server() { return server_; }
   // TESSALY_CONNECT_TO's value for this marketplace.

@@ -558,7 +558,7 @@ TEST_F(GuiTest, BigPastesAndClosingDuringARunEndCleanly) {
   marketplace_.AddProduct(product);
   // A picture that begins and then stalls: its temporary file exists when the
   // window closes.
-  const auto asked = marketplace_.StallPicture(FixtureMarketplace::GalleryImage(product.id, 1));
+  const auto stall = marketplace_.StallPicture(FixtureMarketplace::GalleryImage(product.id, 1));
   const HWND main = Start();
   ASSERT_NE(main, nullptr);
   const HWND links = Control(main, ui::kMainWindow, "编辑框1");
@@ -572,7 +572,7 @@ TEST_F(GuiTest, BigPastesAndClosingDuringARunEndCleanly) {
   ASSERT_TRUE(WaitUntil([&] {
     return TextOf(status).find(L"正在下载第 1 个") != std::wstring::npos;
   })) << WideToUtf8(TextOf(status));
-  ASSERT_TRUE(WaitUntil([&asked] { return asked->load(); }));
+  ASSERT_TRUE(WaitUntil([&stall] { return stall->asked.load(); }));
 
   PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(app_->WaitForExit(10s), 0);
