@@ -232,4 +232,19 @@ inline std::optional<fs::path> MemoryFolder(const std::string& name) {
   return folder;
 }
 
+// A fresh folder named after `name` and this process in the system's temporary
+// folder.
+inline fs::path WorkFolder(const std::string& name) {
+  const fs::path folder = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  return folder;
+}
+
+// Whether the server is up; when it is not, says so on standard error for `bench`.
+inline bool Started(const DemoServer& server, const char* bench) {
+  if (server.ready()) return true;
+  std::fprintf(stderr, "%s: the demo server did not start (see %s)\n", bench, server.log().c_str());
+  return false;
+}
+
 }  // namespace tessaly::bench

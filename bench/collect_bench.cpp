@@ -143,8 +143,7 @@ int main(int argc, char** argv) {
   }
   signal(SIGPIPE, SIG_IGN);
   std::error_code ignored;
-  const fs::path work = fs::temp_directory_path() / ("tessaly-bench-" + std::to_string(getpid()));
-  fs::create_directories(work);
+  const fs::path work = WorkFolder("tessaly-bench");
   const std::optional<fs::path> memory = MemoryFolder("tessaly-bench");
 
   const int largest =
@@ -157,11 +156,7 @@ int main(int argc, char** argv) {
          std::to_string(options.images), "--image-kb", std::to_string(options.image_kb),
          "--page-kb", std::to_string(options.page_kb)},
         work);
-    if (!server.ready()) {
-      std::fprintf(stderr, "collect_bench: the demo server did not start (see %s)\n",
-                   server.log().c_str());
-      return 1;
-    }
+    if (!Started(server, "collect_bench")) return 1;
     const std::vector<std::string> links = server.Links();
     const std::vector<std::string> urls = server.Urls();
 

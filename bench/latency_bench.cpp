@@ -142,8 +142,7 @@ int main(int argc, char** argv) {
   }
   signal(SIGPIPE, SIG_IGN);
   std::error_code ignored;
-  const fs::path work = fs::temp_directory_path() / ("tessaly-latency-" + std::to_string(getpid()));
-  fs::create_directories(work);
+  const fs::path work = WorkFolder("tessaly-latency");
   const std::optional<fs::path> memory = MemoryFolder("tessaly-latency");
   const fs::path output = memory ? *memory : work;
   const bool jobs = TakesJobs(options.collector, work);
@@ -161,11 +160,7 @@ int main(int argc, char** argv) {
          "--image-kb", std::to_string(options.image_kb), "--delay-ms",
          std::to_string(options.delay_ms)},
         work / "slow");
-    if (!server.ready()) {
-      std::fprintf(stderr, "latency_bench: the demo server did not start (see %s)\n",
-                   server.log().c_str());
-      return 1;
-    }
+    if (!Started(server, "latency_bench")) return 1;
     const std::vector<std::string> links = server.Links();
     const std::vector<std::string> urls = server.Urls();
     requests = urls.size();
@@ -190,11 +185,7 @@ int main(int argc, char** argv) {
                        std::to_string(options.memory_images), "--image-kb",
                        std::to_string(options.memory_image_kb)},
                       work / "large");
-    if (!server.ready()) {
-      std::fprintf(stderr, "latency_bench: the demo server did not start (see %s)\n",
-                   server.log().c_str());
-      return 1;
-    }
+    if (!Started(server, "latency_bench")) return 1;
     std::vector<std::string> extra;
     if (jobs) extra = {"--jobs", std::to_string(options.memory_jobs)};
     peak_kb = runs.Collect(server.Links(), extra).peak_kb;
