@@ -144,7 +144,7 @@ TEST_F(CollectCliTest, CollectsEveryLinkIntoTheTreeAndPrintsTheStatusesInOrder) 
   const CollectorResult result =
       Collect("第一个：" + Link(Shirt()) + "\n" + Link(Cup()) + "?spm=a26352\n");
 
-  ASSERT_EQ(result.exit_code, 0) << result.err;
+  ASSERT_EQ(result.exit_code, 0) << result.Shown();
   EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(2), {kFinished}}));
   EXPECT_EQ(DescribeTree(run_directory_.path()),
             Tree(Concat({{Sized("阿里cookies.txt", 22), "阿里巴巴/"},
@@ -178,7 +178,7 @@ TEST_F(CollectCliTest, RunWithPagesOrPicturesMissingEndsWithCodeFourAndSaysWhatI
   const CollectorResult result =
       Collect(Link(Shirt()) + "\n" + missing + "\n" + Link(Cup()), {"--retries", "0"});
 
-  EXPECT_EQ(result.exit_code, 4);
+  EXPECT_EQ(result.exit_code, 4) << result.Shown();
   EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(3), {kFinished}}));
   EXPECT_EQ(result.err,
             "page failed: " + missing + ": 404 Not Found\n" +
@@ -202,7 +202,7 @@ TEST_F(CollectCliTest, SummaryNamesNoOutputFolderThatCouldNotBeMade) {
 
   EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(1), {kFinished}}));
   // Nothing could be written, and that is a failure, told folder by folder.
-  EXPECT_EQ(result.exit_code, 4);
+  EXPECT_EQ(result.exit_code, 4) << result.Shown();
   const std::string product = run_directory_.Join("阿里巴巴/陶瓷茶杯");
   for (const std::string& line :
        {"could not make the folder " + ShownPath(run_directory_.Join("阿里巴巴")),
@@ -220,7 +220,7 @@ TEST_F(CollectCliTest, CategoryAndUntickedBoxesShapeTheTree) {
   const CollectorResult result = Collect(
       Link(Cup()), {"--category", "厨房用品", "--no-main", "--no-sku", "--no-desc", "--no-info"});
 
-  ASSERT_EQ(result.exit_code, 0) << result.err;
+  ASSERT_EQ(result.exit_code, 0) << result.Shown();
   EXPECT_EQ(DescribeTree(run_directory_.path()), "厨房用品/\n厨房用品/陶瓷茶杯/\n");
 }
 
@@ -232,7 +232,7 @@ TEST_F(CollectCliTest, ReadsTheLinksFromStandardInput) {
     arguments.insert(arguments.end(), file_argument.begin(), file_argument.end());
     const CollectorResult result = RunCollector({arguments, Link(Cup()) + "\n"});
 
-    ASSERT_EQ(result.exit_code, 0) << result.err;
+    ASSERT_EQ(result.exit_code, 0) << result.Shown();
     EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(1), {kFinished}}));
     EXPECT_TRUE(NativeExists(run_directory_.Join("阿里巴巴/陶瓷茶杯/610000000002.txt")));
   }
@@ -242,7 +242,7 @@ TEST_F(CollectCliTest, RunsInTheCurrentFolderWithoutDir) {
   const CollectorResult result = RunCollector(
       {{"--no-main", "--no-sku", "--no-desc", "--no-info"}, Link(Cup()), run_directory_.path()});
 
-  ASSERT_EQ(result.exit_code, 0) << result.err;
+  ASSERT_EQ(result.exit_code, 0) << result.Shown();
   EXPECT_TRUE(NativeIsDirectory(run_directory_.Join("阿里巴巴/陶瓷茶杯")));
 }
 
@@ -252,7 +252,7 @@ TEST_F(CollectCliTest, CreatesARunDirectoryThatDoesNotExistYet) {
   const CollectorResult result =
       RunCollector({{"--dir", missing, "--no-main", "--no-sku", "--no-desc"}, Link(Cup())});
 
-  ASSERT_EQ(result.exit_code, 0) << result.err;
+  ASSERT_EQ(result.exit_code, 0) << result.Shown();
   EXPECT_TRUE(NativeExists(missing + "/阿里巴巴/陶瓷茶杯/610000000002.txt"));
   EXPECT_TRUE(Contains(result.err, "created the run directory")) << result.err;
 }
@@ -264,7 +264,7 @@ TEST_F(CollectCliTest, CookiesOptionReplacesTheRunDirectorysCookieFile) {
 
   const CollectorResult result = Collect(Link(Cup()), {"--cookies", cookies});
 
-  ASSERT_EQ(result.exit_code, 0) << result.err;
+  ASSERT_EQ(result.exit_code, 0) << result.Shown();
   EXPECT_EQ(marketplace_.ProductPageCookies(),
             (std::vector<std::optional<std::string>>{"from=option"}));
 }
@@ -307,7 +307,7 @@ TEST_F(CollectCliTest, CookieExportsAndAPastedLabelGiveThePageOnlyItsOwnCookies)
 
       const CollectorResult result = Collect(Link(Cup()), more);
 
-      ASSERT_EQ(result.exit_code, 0) << result.err;
+      ASSERT_EQ(result.exit_code, 0) << result.Shown();
       EXPECT_EQ(marketplace_.ProductPageCookies(),
                 (std::vector<std::optional<std::string>>{"cna=abc; t=1"}));
     }
@@ -319,7 +319,7 @@ TEST_F(CollectCliTest, ACookieExportThatCannotBeReadIsNamedAndSendsNoCookie) {
 
   const CollectorResult result = Collect(Link(Cup()), {"--no-main"});
 
-  ASSERT_EQ(result.exit_code, 0) << result.err;
+  ASSERT_EQ(result.exit_code, 0) << result.Shown();
   EXPECT_TRUE(Contains(result.err, "not a JSON array")) << result.err;
   EXPECT_TRUE(Contains(result.err, ShownPath(run_directory_.Join("阿里cookies.txt"))))
       << result.err;
@@ -335,7 +335,7 @@ TEST_F(CollectCliTest, APageWithoutAProductTitleEndsWithCodeFourAndIsNamed) {
 
   const CollectorResult result = Collect(Link(Cup()) + "\n" + Link(untitled), {"--no-main"});
 
-  EXPECT_EQ(result.exit_code, 4);
+  EXPECT_EQ(result.exit_code, 4) << result.Shown();
   EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(2), {kFinished}}));
   EXPECT_TRUE(Contains(result.err, "page without a product title: " + Link(untitled) +
                                        ": no product title was found"))
@@ -348,7 +348,7 @@ TEST_F(CollectCliTest, APageWithoutAProductTitleEndsWithCodeFourAndIsNamed) {
 TEST_F(CollectCliTest, NoProductIdEndsWithCodeOne) {
   const CollectorResult result = Collect("https://detail.1688.com/offer/12345.html");
 
-  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.exit_code, 1) << result.Shown();
   EXPECT_EQ(result.OutLines(), (Lines{kStarted, "未检测到宝贝ID"}));
 }
 
@@ -368,7 +368,7 @@ TEST_F(CollectCliTest, VersionGateEndsWithCodeTwoAndTheMessageOnStandardError) {
 
     const CollectorResult result = Collect(Link(Cup()));
 
-    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.exit_code, 2) << result.Shown();
     EXPECT_EQ(result.OutLines(), (Lines{kStarted}));
     EXPECT_TRUE(Contains(result.err, c.message)) << result.err;
     EXPECT_EQ(Contains(result.err, "open in a browser: " + release), c.opens_release_page)
@@ -385,7 +385,7 @@ TEST_F(CollectCliTest, AntiScrapingWallEndsWithCodeThreeAndSaysWhereTheCookiesGo
 
   const CollectorResult result = Collect(Link(Cup()) + "\n" + Link(walled) + "\n" + Link(Shirt()));
 
-  EXPECT_EQ(result.exit_code, 3);
+  EXPECT_EQ(result.exit_code, 3) << result.Shown();
   const Lines progress = ProgressLines(3);
   EXPECT_EQ(result.OutLines(),
             (Lines{kStarted, progress[0], progress[1], "遇到防采集，请更新cookies"}));
@@ -418,7 +418,7 @@ TEST_F(CollectCliTest, UnusableInputsEndWithCodeSixtySixBeforeAnyRequest) {
     SCOPED_TRACE(c.message);
     const CollectorResult result = RunCollector({c.arguments, "", run_directory_.path()});
 
-    EXPECT_EQ(result.exit_code, 66);
+    EXPECT_EQ(result.exit_code, 66) << result.Shown();
     EXPECT_TRUE(Contains(result.err, c.message)) << result.err;
     EXPECT_EQ(result.out, "");
   }
@@ -437,7 +437,7 @@ TEST_F(CollectCliTest, BadUsageEndsWithCodeSixtyFour) {
        }) {
     const CollectorResult result = RunCollector({arguments, "", run_directory_.path()});
 
-    EXPECT_EQ(result.exit_code, 64) << arguments[0];
+    EXPECT_EQ(result.exit_code, 64) << arguments[0] << result.Shown();
     EXPECT_TRUE(Contains(result.err, "--help")) << result.err;
     EXPECT_EQ(result.out, "");
   }
@@ -447,7 +447,7 @@ TEST_F(CollectCliTest, BadUsageEndsWithCodeSixtyFour) {
 TEST_F(CollectCliTest, HelpListsTheExitCodes) {
   const CollectorResult result = RunCollector({{"--help"}});
 
-  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.exit_code, 0) << result.Shown();
   EXPECT_TRUE(Contains(result.out, "Usage: tessaly-collect [options] [LINKS_FILE]"));
   for (const char* code : {"  0 ", "  1 ", "  2 ", "  3 ", "  4 ", "  64 ", "  66 "}) {
     EXPECT_TRUE(Contains(result.out, code)) << code;
@@ -464,7 +464,7 @@ TEST_F(CollectCliTest, TestCollectorVariableRunsAWrapperInsteadOfTheBuiltBinary)
 
   const CollectorResult result = RunCollector({{"--help"}});
 
-  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.exit_code, 0) << result.Shown();
   EXPECT_EQ(result.err, "wrapped --help\n");
   EXPECT_TRUE(Contains(result.out, "Usage: tessaly-collect"));
 }
@@ -477,7 +477,7 @@ TEST_F(CollectCliTest, OnATerminalTheProgressIsOneLineRedrawnInPlace) {
   call.terminal = true;
   const CollectorResult result = RunCollector(call);
 
-  ASSERT_EQ(result.exit_code, 0) << result.err;
+  ASSERT_EQ(result.exit_code, 0) << result.Shown();
   // The terminal turns "\n" into "\r\n"; between the first and the last status no
   // line ends, only carriage returns redraw the progress.
   std::string out = result.out;
@@ -516,7 +516,7 @@ TEST_F(CollectCliTest, SettingOptionsInEitherFormLetTheRunFinish) {
     SCOPED_TRACE(more[0]);
     const CollectorResult result = Collect(Link(Cup()), more);
 
-    ASSERT_EQ(result.exit_code, 0) << result.err;
+    ASSERT_EQ(result.exit_code, 0) << result.Shown();
     EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(1), {kFinished}}));
   }
 }
@@ -546,7 +546,7 @@ TEST_F(CollectCliTest, SettingOptionsWithValuesThatCannotBeUsedEndWithCodeSixtyF
     arguments.insert(arguments.begin(), {"--dir", run_directory_.path()});
     const CollectorResult result = RunCollector({arguments, Link(Cup())});
 
-    EXPECT_EQ(result.exit_code, 64);
+    EXPECT_EQ(result.exit_code, 64) << result.Shown();
     EXPECT_TRUE(Contains(result.err, "tessaly-collect: " + c.message)) << result.err;
     EXPECT_TRUE(Contains(result.err, "--help")) << result.err;
     EXPECT_EQ(result.out, "");
@@ -561,7 +561,7 @@ TEST_F(CollectCliTest, UnknownEntriesOfTheSettingsFileAreNotedAndIgnored) {
 
   const CollectorResult result = Collect(Link(Cup()), {"--no-main"});
 
-  ASSERT_EQ(result.exit_code, 0) << result.err;
+  ASSERT_EQ(result.exit_code, 0) << result.Shown();
   EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(1), {kFinished}}));
   const std::string shown = ShownPath(settings);
   EXPECT_TRUE(Contains(result.err, "tessaly-collect: note: " + shown +
@@ -591,7 +591,7 @@ TEST_F(CollectCliTest, ASettingsValueThatCannotBeUsedEndsWithCodeSixtySixUnlessA
 
     const CollectorResult result = Collect(Link(Cup()), c.more);
 
-    EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
+    EXPECT_EQ(result.exit_code, c.exit_code) << result.Shown();
     if (c.exit_code == 66) {
       EXPECT_EQ(result.err, refusal);
       EXPECT_EQ(result.out, "");
@@ -607,7 +607,7 @@ TEST_F(CollectCliTest, ASettingsValueThatCannotBeUsedEndsWithCodeSixtySixUnlessA
 TEST_F(CollectCliTest, HelpNamesTheSettingOptionsTheirDefaultsAndTheSettingsFile) {
   const CollectorResult result = RunCollector({{"--help"}});
 
-  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.exit_code, 0) << result.Shown();
   for (const char* part :
        {"-j, --jobs N", "(default: 6)", "--retries N", "(default: 3)", "--wait SECONDS|MIN-MAX",
         "(default: 0)", "HTTP 408, 425, 429, 500, 502,", "DIR/tessaly.ini", "[collect]"}) {
@@ -655,12 +655,12 @@ TEST_F(ChaosCliTest, RetriesBringEveryFileAndTheTreeDoesNotDependOnJobs) {
   TempDir calm;
   const CollectorResult reference =
       RunCollector({{"--dir", calm.path(), "--jobs", "1", "-"}, links_});
-  ASSERT_EQ(reference.exit_code, 0) << reference.err;
+  ASSERT_EQ(reference.exit_code, 0) << reference.Shown();
 
   marketplace_.SetTransientFailures(20, 7);
   const CollectorResult result = Collect(links_);
 
-  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.exit_code, 0) << result.Shown();
   EXPECT_FALSE(marketplace_.InjectedFailures().empty());
   EXPECT_TRUE(Contains(result.err, "recovered by trying again")) << result.err;
   EXPECT_FALSE(Contains(result.err, "failed:")) << result.err;
@@ -673,7 +673,7 @@ TEST_F(ChaosCliTest, WithoutRetriesEveryFailureIsReportedAndNothingElse) {
 
   const CollectorResult result = Collect(links_, {"--retries", "0"});
 
-  EXPECT_EQ(result.exit_code, 4);
+  EXPECT_EQ(result.exit_code, 4) << result.Shown();
   std::vector<std::string> reported;
   std::istringstream lines(result.err);
   for (std::string line; std::getline(lines, line);) {
@@ -720,7 +720,7 @@ TEST_F(CollectCliTest, WaitKeepsProductPagesApart) {
   const CollectorResult result = Collect(Link(Shirt()) + "\n" + Link(Cup()) + "\n" + Link(third),
                                          {"--wait", "0.3", "--no-main", "--no-sku", "--no-desc"});
 
-  ASSERT_EQ(result.exit_code, 0) << result.err;
+  ASSERT_EQ(result.exit_code, 0) << result.Shown();
   ASSERT_EQ(starts.size(), 3u);
   // Seen from the server: the first request's connection and handshake may take
   // up to a tenth of a second of the wait's.
@@ -744,7 +744,7 @@ TEST_F(CollectCliTest, ASignalStopsTheRunWithItsSummaryAndNoTemporaryFile) {
   call.stop_when = [&stall] { return stall->asked.load(); };
   const CollectorResult result = RunCollector(call);
 
-  EXPECT_EQ(result.exit_code, 130) << result.err;
+  EXPECT_EQ(result.exit_code, 130) << result.Shown();
   EXPECT_FALSE(stall->ended) << "the stop waited for the stalled picture";
   EXPECT_TRUE(Contains(result.err, "stopped before the run's end")) << result.err;
   // The summary of what was saved; the stalled picture leaves nothing.
@@ -768,7 +768,7 @@ TEST_F(CollectCliTest, FilesAsNotepadSavesThemAreRead) {
   const CollectorResult result =
       RunCollector({{"--dir", run_directory_.path(), "--no-main", "--no-sku", "--no-desc", file}});
 
-  ASSERT_EQ(result.exit_code, 0) << result.err;
+  ASSERT_EQ(result.exit_code, 0) << result.Shown();
   EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(1), {kFinished}}));
   EXPECT_EQ(marketplace_.ProductPageCookies(),
             (std::vector<std::optional<std::string>>{"cna=abc; t=1"}));
@@ -782,7 +782,7 @@ TEST_F(CollectCliTest, AfterTheWallARunThatResumesAsksForNothingItHas) {
   const std::string links = Link(Shirt()) + "\n" + Link(walled) + "\n" + Link(Cup());
 
   const CollectorResult first = Collect(links, {"--resume"});
-  ASSERT_EQ(first.exit_code, 3) << first.err;
+  ASSERT_EQ(first.exit_code, 3) << first.Shown();
   EXPECT_TRUE(Contains(first.err, "skip")) << first.err;
   const std::string record = ReadNativeFile(run_directory_.Join("阿里巴巴/采集记录.txt"));
   EXPECT_EQ(record.rfind("610000000001\t1111\t", 0), 0u) << record;
@@ -793,7 +793,7 @@ TEST_F(CollectCliTest, AfterTheWallARunThatResumesAsksForNothingItHas) {
   marketplace_.Server().ClearRequests();
   const CollectorResult second = Collect(links, {"--resume"});
 
-  ASSERT_EQ(second.exit_code, 0) << second.err;
+  ASSERT_EQ(second.exit_code, 0) << second.Shown();
   EXPECT_EQ(second.OutLines(), Concat({{kStarted}, ProgressLines(3), {kFinished}}));
   EXPECT_EQ(marketplace_.PathsRequested(hosts::kProductHost),
             (std::vector<std::string>{"/offer/610000000009.html", "/offer/610000000002.html"}));
@@ -812,17 +812,17 @@ TEST_F(CollectCliTest, ForAChineseUserTheCollectorSpeaksChinese) {
   const ScopedEnv chinese("TESSALY_LANGUAGE", "zh_CN.UTF-8");
 
   const CollectorResult help = RunCollector({{"--help"}});
-  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.exit_code, 0) << help.Shown();
   EXPECT_TRUE(Contains(help.out, "用法：tessaly-collect [选项] [链接文件]")) << help.out;
   EXPECT_TRUE(Contains(help.out, "130 被 Ctrl-C")) << help.out;
 
   const CollectorResult usage = RunCollector({{"--bogus"}});
-  EXPECT_EQ(usage.exit_code, 64);
+  EXPECT_EQ(usage.exit_code, 64) << usage.Shown();
   EXPECT_TRUE(Contains(usage.err, "未知的选项 --bogus")) << usage.err;
 
   marketplace_.SetImageStatus(Shirt().gallery_images[0], 404);
   const CollectorResult run = Collect(Link(Shirt()), {"--retries", "0"});
-  EXPECT_EQ(run.exit_code, 4);
+  EXPECT_EQ(run.exit_code, 4) << run.Shown();
   // The status texts are the system's own, in every language.
   EXPECT_EQ(run.OutLines(), Concat({{kStarted}, ProgressLines(1), {kFinished}}));
   EXPECT_TRUE(Contains(

@@ -77,6 +77,11 @@ std::vector<std::string> CollectorResult::OutLines() const {
   return lines;
 }
 
+std::string CollectorResult::Shown() const {
+  return "exit code " + std::to_string(exit_code) + "\n--- standard output ---\n" + out +
+         "\n--- standard error ---\n" + err;
+}
+
 CollectorResult RunCollector(const CollectorCall& call) {
   TempDir io;
   const std::string input = io.Join("stdin");

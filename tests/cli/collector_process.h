@@ -25,6 +25,9 @@ struct CollectorResult {
   std::string err;
   // Standard output split at line breaks, without them.
   std::vector<std::string> OutLines() const;
+  // Everything the collector left, for a failed assertion's message: when the exit
+  // code is not the expected one, standard output often says why.
+  std::string Shown() const;
 };
 
 CollectorResult RunCollector(const CollectorCall& call);
