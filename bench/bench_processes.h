@@ -247,4 +247,107 @@ inline bool Started(const DemoServer& server, const char* bench) {
   return false;
 }
 
+// The programs and rounds the end-to-end benchmarks take on their command line.
+struct BenchPrograms {
+  std::string collector;
+  std::string demo_server;
+  std::string app;  // empty: not measured (and refused where `takes_app` is false)
+  std::string curl = "curl";
+  int repeats = 3;
+  bool quick = false;  // a short run, to check the benchmark itself
+};
+
+// "--collector PATH --demo-server PATH [--curl PATH] [--repeats N] [--quick]", and
+// "--app PATH" where `takes_app`; false on anything else or a missing path. The
+// paths are made absolute, since some programs are started in folders of their own.
+inline bool ParseBenchArguments(int argc, char** argv, bool takes_app, BenchPrograms& programs) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (name == "--quick") {
+      programs.quick = true;
+      continue;
+    }
+    if (i + 1 >= argc) return false;
+    const std::string value = argv[++i];
+    if (name == "--collector") {
+      programs.collector = value;
+    } else if (name == "--demo-server") {
+      programs.demo_server = value;
+    } else if (name == "--app" && takes_app) {
+      programs.app = value;
+    } else if (name == "--curl") {
+      programs.curl = value;
+    } else if (name == "--repeats") {
+      programs.repeats = std::max(1, std::atoi(value.c_str()));
+    } else {
+      return false;
+    }
+  }
+  if (programs.quick) programs.repeats = 1;
+  for (std::string* program : {&programs.collector, &programs.demo_server, &programs.app}) {
+    if (!program->empty()) *program = fs::absolute(*program).string();
+  }
+  return !programs.collector.empty() && !programs.demo_server.empty();
+}
+
+// Timed runs of the collector and of curl, each writing into a fresh folder below
+// the root it is given, which is removed again afterwards. A run that does not end
+// with 0 is told on standard error, its log named, and counted.
+class TimedRuns {
+ public:
+  TimedRuns(const char* bench, const BenchPrograms& programs, const fs::path& work)
+      : bench_(bench), programs_(programs), work_(work) {}
+
+  int failures() const { return failures_; }
+
+  // The collector over `links`, with `extra` options before the links file.
+  Finished Collect(const std::vector<std::string>& links, const fs::path& root,
+                   const std::vector<std::string>& extra = {}) {
+    const fs::path run = root / "run";
+    Clear(run);
+    const std::string links_file = (work_ / "bench-links.txt").string();
+    WriteWhole(links_file, Joined(links, links.size()));
+    std::vector<std::string> command = {programs_.collector, "--dir", run.string()};
+    command.insert(command.end(), extra.begin(), extra.end());
+    command.push_back(links_file);
+    const fs::path log = work_ / "collect.log";
+    const Finished finished = RunTimed(command, log.string());
+    Check(finished, "tessaly-collect", log);
+    Clear(run);
+    return finished;
+  }
+
+  // One curl process over `urls`; `extra` as CurlCommand takes them.
+  Finished Curl(const std::vector<std::string>& urls, const fs::path& root,
+                const std::vector<std::string>& extra = {}) {
+    const fs::path into = root / "curl";
+    Clear(into);
+    const fs::path log = work_ / "curl.log";
+    const Finished finished = RunTimed(
+        CurlCommand(programs_.curl, urls, work_ / "curl.config", into, extra), log.string());
+    Check(finished, "curl", log);
+    Clear(into);
+    return finished;
+  }
+
+ private:
+  static void Clear(const fs::path& folder) {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    fs::create_directories(folder, ignored);
+  }
+
+  void Check(const Finished& finished, const char* what, const fs::path& log) {
+    if (finished.exit_code == 0) return;
+    std::fprintf(stderr, "%s: %s ended with %d (see %s)\n", bench_, what, finished.exit_code,
+                 log.c_str());
+    ++failures_;
+  }
+
+  const char* bench_;
+  const BenchPrograms& programs_;
+  fs::path work_;
+  int failures_ = 0;
+};
+
 }  // namespace tessaly::bench

@@ -25,15 +25,11 @@ namespace {
 using namespace tessaly::bench;
 
 struct BenchOptions {
-  std::string collector;
-  std::string demo_server;
-  std::string app;  // empty: the app's start-up is not measured
-  std::string curl = "curl";
+  BenchPrograms programs;
   int products = 100;  // the timed run
   int images = 10;     // per product
   int image_kb = 200;
   int page_kb = 300;
-  int repeats = 3;
   std::vector<int> memory_products = {10, 100, 400};
 };
 
@@ -74,38 +70,6 @@ std::optional<double> AppStartSeconds(const std::string& app, const fs::path& fo
   return seconds;
 }
 
-bool ParseArguments(int argc, char** argv, BenchOptions& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string name = argv[i];
-    if (name == "--quick") {
-      options.products = 20;
-      options.repeats = 1;
-      options.memory_products = {10, 20};
-      continue;
-    }
-    if (i + 1 >= argc) return false;
-    const std::string value = argv[++i];
-    if (name == "--collector") {
-      options.collector = value;
-    } else if (name == "--demo-server") {
-      options.demo_server = value;
-    } else if (name == "--app") {
-      options.app = value;
-    } else if (name == "--curl") {
-      options.curl = value;
-    } else if (name == "--repeats") {
-      options.repeats = std::max(1, std::atoi(value.c_str()));
-    } else {
-      return false;
-    }
-  }
-  // Absolute, since the app is started in a folder of its own.
-  for (std::string* program : {&options.collector, &options.demo_server, &options.app}) {
-    if (!program->empty()) *program = fs::absolute(*program).string();
-  }
-  return !options.collector.empty() && !options.demo_server.empty();
-}
-
 void Row(const std::string& what, const std::string& value, const char* target) {
   std::printf("| %-66s | %12s | %-10s |\n", what.c_str(), value.c_str(), target);
 }
@@ -135,11 +99,15 @@ void PrintComparison(const Comparison& comparison) {
 
 int main(int argc, char** argv) {
   BenchOptions options;
-  if (!ParseArguments(argc, argv, options)) {
+  if (!ParseBenchArguments(argc, argv, true, options.programs)) {
     std::fprintf(stderr,
                  "usage: collect_bench --collector PATH --demo-server PATH [--app PATH]\n"
                  "                     [--curl PATH] [--repeats N] [--quick]\n");
     return 64;
+  }
+  if (options.programs.quick) {
+    options.products = 20;
+    options.memory_products = {10, 20};
   }
   signal(SIGPIPE, SIG_IGN);
   std::error_code ignored;
@@ -148,10 +116,10 @@ int main(int argc, char** argv) {
 
   const int largest =
       *std::max_element(options.memory_products.begin(), options.memory_products.end());
-  int failures = 0;
+  TimedRuns runs("collect_bench", options.programs, work);
   {
     DemoServer server(
-        options.demo_server,
+        options.programs.demo_server,
         {"--products", std::to_string(std::max(largest, options.products)), "--images",
          std::to_string(options.images), "--image-kb", std::to_string(options.image_kb),
          "--page-kb", std::to_string(options.page_kb)},
@@ -160,36 +128,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string> links = server.Links();
     const std::vector<std::string> urls = server.Urls();
 
-    auto check = [&](const Finished& finished, const char* what, const fs::path& log) {
-      if (finished.exit_code == 0) return;
-      std::fprintf(stderr, "collect_bench: %s ended with %d (see %s)\n", what, finished.exit_code,
-                   log.c_str());
-      ++failures;
-    };
     auto collect = [&](int products, const fs::path& root) {
-      const fs::path run = root / "run";
-      fs::remove_all(run, ignored);
-      fs::create_directories(run);
-      const std::string links_file = (work / "bench-links.txt").string();
-      WriteWhole(links_file, Joined(links, static_cast<std::size_t>(products)));
-      const fs::path log = work / "collect.log";
-      const Finished finished =
-          RunTimed({options.collector, "--dir", run.string(), links_file}, log.string());
-      check(finished, "tessaly-collect", log);
-      fs::remove_all(run, ignored);
-      return finished;
-    };
-    auto fetch_with_curl = [&](int products, const fs::path& root) {
-      const fs::path into = root / "curl";
-      fs::remove_all(into, ignored);
-      fs::create_directories(into);
-      const fs::path log = work / "curl.log";
-      const Finished finished = RunTimed(
-          CurlCommand(options.curl, UrlsOfFirst(urls, products), work / "curl.config", into),
-          log.string());
-      check(finished, "curl", log);
-      fs::remove_all(into, ignored);
-      return finished;
+      const auto first = links.begin() + std::min<std::ptrdiff_t>(products, std::ssize(links));
+      return runs.Collect({links.begin(), first}, root);
     };
 
     // Warm the page cache and the server once before timing.
@@ -198,14 +139,14 @@ int main(int argc, char** argv) {
     std::vector<Comparison> comparisons = {{"on disk"}};
     if (memory) comparisons.push_back({"in memory (tmpfs)"});
     long peak_at_timed = 0;
-    for (int round = 0; round < options.repeats; ++round) {
+    for (int round = 0; round < options.programs.repeats; ++round) {
       for (Comparison& comparison : comparisons) {
         const fs::path root = comparison.where == "on disk" ? work : *memory;
         const Finished collector = collect(options.products, root);
         comparison.collector_seconds.push_back(collector.seconds);
         comparison.collector_cpu.push_back(collector.cpu_seconds);
         peak_at_timed = std::max(peak_at_timed, collector.peak_kb);
-        const Finished curl = fetch_with_curl(options.products, root);
+        const Finished curl = runs.Curl(UrlsOfFirst(urls, options.products), root);
         comparison.curl_seconds.push_back(curl.seconds);
         comparison.curl_cpu.push_back(curl.cpu_seconds);
       }
@@ -221,14 +162,14 @@ int main(int argc, char** argv) {
     std::vector<double> help_seconds;
     for (int i = 0; i < 20; ++i) {
       help_seconds.push_back(
-          RunTimed({options.collector, "--help"}, (work / "help.log").string()).seconds);
+          RunTimed({options.programs.collector, "--help"}, (work / "help.log").string()).seconds);
     }
     std::vector<double> app_seconds;
-    if (!options.app.empty()) {
+    if (!options.programs.app.empty()) {
       const fs::path folder = work / "app";
       fs::create_directories(folder);
       for (int i = 0; i < 5; ++i) {
-        if (const auto seconds = AppStartSeconds(options.app, folder)) {
+        if (const auto seconds = AppStartSeconds(options.programs.app, folder)) {
           app_seconds.push_back(*seconds);
         }
       }
@@ -241,7 +182,7 @@ int main(int argc, char** argv) {
         "\nTessaly benchmarks: %d products x %d pictures of %d KB, pages of %d KB, "
         "HTTPS on loopback\n(%zu requests, about %.0f MB; median of %d rounds; %u cores)\n\n",
         options.products, options.images, options.image_kb, options.page_kb, requests, megabytes,
-        options.repeats, std::thread::hardware_concurrency());
+        options.programs.repeats, std::thread::hardware_concurrency());
     std::printf("| %-66s | %12s | %-10s |\n", "figure", "value", "target");
     std::printf("|%s|%s|%s|\n", std::string(68, '-').c_str(), std::string(14, '-').c_str(),
                 std::string(12, '-').c_str());
@@ -252,12 +193,12 @@ int main(int argc, char** argv) {
     }
     Row("start-up, tessaly-collect --help (ms, median of 20)",
         Fixed(Median(help_seconds) * 1000, 1), "");
-    if (!options.app.empty()) {
+    if (!options.programs.app.empty()) {
       Row("start-up, tessaly to its shown window, offscreen (ms, median of 5)",
           app_seconds.empty() ? "not measured" : Fixed(Median(app_seconds) * 1000, 1), "");
     }
   }
   fs::remove_all(work, ignored);
   if (memory) fs::remove_all(*memory, ignored);
-  return failures == 0 ? 0 : 1;
+  return runs.failures() == 0 ? 0 : 1;
 }
