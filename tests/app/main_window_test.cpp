@@ -161,7 +161,7 @@ TEST_F(MainWindowTest, ClosingDuringARunStopsItAndLeavesNoTemporaryFile) {
   MainWindow window;
   window.show();
   window.LinkBox().setPlainText(
-      QString::fromStdString("https://detail.1688.com/offer/" + product.id + ".html"));
+      QString::fromStdString(FixtureMarketplace::ProductLink(product.id)));
   window.StartButton().click();
   ASSERT_TRUE(WaitUntil([&stall] { return stall->asked.load(); }));
 
@@ -188,7 +188,7 @@ TEST_F(MainWindowTest, ARunWithFailuresEndsWithOneBoxNamingTheLog) {
   MainWindow window;
   window.show();
   window.LinkBox().setPlainText(
-      QString::fromStdString("https://detail.1688.com/offer/" + product.id + ".html"));
+      QString::fromStdString(FixtureMarketplace::ProductLink(product.id)));
   window.StartButton().click();
 
   ASSERT_TRUE(WaitUntil([this] { return !desktop_.Messages().empty(); }));

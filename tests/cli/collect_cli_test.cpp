@@ -50,7 +50,7 @@ FixtureProduct Cup() {
 }
 
 std::string Link(const FixtureProduct& product) {
-  return "https://detail.1688.com/offer/" + product.id + ".html";
+  return FixtureMarketplace::ProductLink(product.id);
 }
 
 std::string Sized(const std::string& name, std::size_t size) {

@@ -24,14 +24,10 @@ class MarketplaceRunTest : public ::testing::Test {
   MarketplaceRunTest() : seams_(marketplace_) { SetCookiePageAddress({}); }
   ~MarketplaceRunTest() override { SetCookiePageAddress({}); }
 
-  static std::string PageAddress(const std::string& id) {
-    return std::string("https://") + hosts::kProductHost + FixtureMarketplace::ProductPagePath(id);
-  }
-
   // Links of the given products, one a line, as a user pastes them.
   void PasteLinks(const std::vector<std::string>& ids) {
     window_.links.clear();
-    for (const std::string& id : ids) window_.links += PageAddress(id) + "\n";
+    for (const std::string& id : ids) window_.links += FixtureMarketplace::ProductLink(id) + "\n";
   }
 
   // As the app runs it (the settings file or the defaults), unless TESSALY_TEST_JOBS
@@ -74,8 +70,8 @@ class MarketplaceRunTest : public ::testing::Test {
   // The information file's bytes, GBK.
   static std::string InfoFile(const std::string& id, const std::string& title,
                               const std::string& item, const std::string& price) {
-    return Utf8ToGbk("宝贝id：" + id + "\r\n宝贝链接：" + PageAddress(id) + "\r\n标题：" + title +
-                     "\r\n货号：" + item + "\r\n价格：" + price);
+    return Utf8ToGbk("宝贝id：" + id + "\r\n宝贝链接：" + FixtureMarketplace::ProductLink(id) +
+                     "\r\n标题：" + title + "\r\n货号：" + item + "\r\n价格：" + price);
   }
 
   TempDir run_directory_{true};

@@ -201,12 +201,13 @@ TEST_F(ProductStepTest, PagesThatDoNotArriveWholeAreToldAndTheRunGoesOn) {
 
   EXPECT_EQ(Run(), RunEnd::kFinished);
 
-  EXPECT_EQ(window_.EventsOf("page-failed:"),
-            (std::vector<std::string>{
-                "page-failed:" + PageAddress("111111111111") + "|404 Not Found",
-                "page-failed:" + unusable + "|701 解析URL地址失败!",
-                "page-failed:" + PageAddress("333333333333") + "|200 OK|cut off",
-            }));
+  EXPECT_EQ(
+      window_.EventsOf("page-failed:"),
+      (std::vector<std::string>{
+          "page-failed:" + FixtureMarketplace::ProductLink("111111111111") + "|404 Not Found",
+          "page-failed:" + unusable + "|701 解析URL地址失败!",
+          "page-failed:" + FixtureMarketplace::ProductLink("333333333333") + "|200 OK|cut off",
+      }));
   EXPECT_TRUE(NativeExists(run_directory_.Join("阿里巴巴/完整/444444444444.txt")));
 }
 
@@ -320,8 +321,8 @@ TEST_P(WallTest, StopsTheRunAndOpensTheSettingsWindowFromTheRunsThread) {
 
   EXPECT_EQ(end, RunEnd::kAntiScraping);
   EXPECT_EQ(settingsThread, workerId);
-  EXPECT_EQ(addressWhenOpened, PageAddress(blocked));
-  EXPECT_EQ(GbkToUtf8(GetCookiePageAddress()), PageAddress(blocked));
+  EXPECT_EQ(addressWhenOpened, FixtureMarketplace::ProductLink(blocked));
+  EXPECT_EQ(GbkToUtf8(GetCookiePageAddress()), FixtureMarketplace::ProductLink(blocked));
   const std::vector<std::string> events = window_.Events();
   ASSERT_GE(events.size(), 3u);
   EXPECT_EQ(

@@ -253,6 +253,10 @@ std::string FixtureMarketplace::ProductPagePath(const std::string& id) {
   return "/offer/" + id + ".html";
 }
 
+std::string FixtureMarketplace::ProductLink(const std::string& id) {
+  return std::string("https://") + hosts::kProductHost + ProductPagePath(id);
+}
+
 std::string FixtureMarketplace::RenderPage(const FixtureProduct& product) {
   if (product.wall) {
     const std::string wall = RenderWall(product.charset);

@@ -122,6 +122,8 @@ class FixtureMarketplace {
   // The page in the bytes it is served with (GBK or UTF-8).
   static std::string RenderPage(const FixtureProduct& product);
   static std::string ProductPagePath(const std::string& id);  // "/offer/<id>.html"
+  // The page's whole address on the marketplace's host, as a user pastes it.
+  static std::string ProductLink(const std::string& id);
   // Where the page of a product with description pictures says its document is.
   static std::string DescriptionAddress(const std::string& id);
   // Serves these bytes at the address (any host the seams lead here); shared, so one

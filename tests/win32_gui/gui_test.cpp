@@ -79,9 +79,7 @@ FixtureProduct Product(const std::string& id, const std::string& title) {
   return product;
 }
 
-std::wstring Link(const std::string& id) {
-  return Utf8ToWide("https://detail.1688.com/offer/" + id + ".html");
-}
+std::wstring Link(const std::string& id) { return Utf8ToWide(FixtureMarketplace::ProductLink(id)); }
 
 // Puts the text on the clipboard and pastes it into the edit box, as a user does.
 bool Paste(HWND edit, const std::wstring& text) {
