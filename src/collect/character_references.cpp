@@ -91,12 +91,14 @@ Text DecodeCharacterReferences(const Text& text) {
     const std::size_t amp = text.find('&', from);
     if (amp == Text::npos) break;
     decoded.append(text, from, amp - from);
-    const std::size_t semicolon = text.find(';', amp + 1);
+    // A reference is at most 11 characters before its ";": looking no further keeps
+    // a page of many "&" without one linear.
+    const std::string_view name = std::string_view(text).substr(amp + 1, 12);
+    const std::size_t semicolon = name.find(';');
     char32_t character = 0;
-    if (semicolon != Text::npos && semicolon - amp <= 12 &&
-        Referenced(std::string_view(text).substr(amp + 1, semicolon - amp - 1), character)) {
+    if (semicolon != std::string_view::npos && Referenced(name.substr(0, semicolon), character)) {
       decoded += Utf8ToGbk(Utf8Of(character));
-      from = semicolon + 1;
+      from = amp + 1 + semicolon + 1;
     } else {
       decoded += '&';
       from = amp + 1;

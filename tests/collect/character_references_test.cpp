@@ -23,7 +23,9 @@ TEST(CharacterReferencesTest, AreReadAsAPersonReadsThem) {
       {"&#128512;表情", "?表情"},                   // nor emoji
       {"&#0;&#xD800;&#x110000;", "???"},
       {"&unknown; & ;&amp &#;&#x;&#12a;", "&unknown; & ;&amp &#;&#x;&#12a;"},
-      {"&amp;amp;", "&amp;"},  // read once
+      {"&amp;amp;", "&amp;"},                                            // read once
+      {"&&amp;&#x0004E2D;&#x00000004E2D;", "&&中&#x00000004E2D;"},       // at most 11 before ";"
+      {std::string(200000, '&') + ";", std::string(200000, '&') + ";"},  // a hostile page
       {"无引用", "无引用"},
       {"", ""},
   };
