@@ -4,10 +4,12 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "text/file_primitives.h"
 #include "text/gbk.h"
 #include "text/language.h"
+#include "text/text_file.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -80,11 +82,13 @@ bool SameName(std::string_view a, std::string_view b) {
   return CompareText(Text(a), Text(b), false) == 0;
 }
 
-// Editors save UTF-8, with or without a byte-order mark; Notepad on a Chinese
-// Windows may save GBK, which is what the core works in anyway.
+// Editors save UTF-8, with or without a byte-order mark, or UTF-16 with one
+// (Notepad's "Unicode"); Notepad on a Chinese Windows may save GBK, which is what
+// the core works in anyway.
 Text ContentText(std::string_view content) {
+  Text marked;
+  if (TextOfMarkedFile(content, marked)) return marked;
   content = content.substr(0, content.find('\0'));
-  if (content.starts_with("\xEF\xBB\xBF")) return Utf8ToGbk(content.substr(3));
   if (IsValidUtf8(content)) return Utf8ToGbk(content);
   return Text(content);
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,12 @@ TEST(RunSettingsValueTest, WaitIsSecondsOrARangeWithDecimals) {
 
 const Text kPath = "/run/tessaly.ini";
 
+std::string Utf16LeWithMark(std::string_view ascii) {
+  std::string bytes = "\xFF\xFE";
+  for (const char c : ascii) bytes += {c, '\0'};
+  return bytes;
+}
+
 TEST(RunSettingsFileTest, ReadsTheCollectSectionWithCommentsCaseBomAndLineEndings) {
   struct Case {
     const char* what;
@@ -95,6 +102,8 @@ TEST(RunSettingsFileTest, ReadsTheCollectSectionWithCommentsCaseBomAndLineEnding
        "Retries=0\r\n\twait\t=\t1.5-3 # 慢一点\r\n"},
       {"UTF-8, LF, no final line break",
        "# 采集设置\n\n[ collect ] ; the only section\njobs=4\nretries = 0\nwait = 1.5-3"},
+      {"UTF-16 with a byte-order mark, as Notepad saves \"Unicode\"",
+       Utf16LeWithMark("[collect]\r\njobs = 4\r\nretries = 0\r\nwait = 1.5-3\r\n")},
       {"GBK comments", Utf8ToGbk("; 每次采集的设置\n[COLLECT]\njobs = 4 ; 同时下载四张图片\n"
                                  "retries = 0 # 不重试\nwait = 1.5-3\n")},
       {"a later line replaces an earlier one, bad or not",
@@ -108,7 +117,7 @@ TEST(RunSettingsFileTest, ReadsTheCollectSectionWithCommentsCaseBomAndLineEnding
     EXPECT_TRUE(reading.unknown.empty());
     EXPECT_TRUE(reading.problems.empty());
   }
-  EXPECT_FALSE(IsValidUtf8(cases[2].content));  // the GBK case is what it says
+  EXPECT_FALSE(IsValidUtf8(cases[3].content));  // the GBK case is what it says
 }
 
 TEST(RunSettingsFileTest, UnknownKeysAndSectionsAreListedWithTheirLinesAndIgnored) {
