@@ -122,7 +122,7 @@ int Collect(const Options& options) {
   ProgressDisplay display(stdout, stderr, IsTerminal(stdout));
   if (created)
     display.Note(InLanguage("created the run directory ", "已创建运行文件夹 ") + run_directory);
-  TerminalWindow window(options, std::move(links), display);
+  TerminalWindow window(options, std::move(links), settings.resume, display);
   InstallDesktop(&window);
   SetRunUnderWay(true);
   const RunEnd end = CollectionRun(window, settings);

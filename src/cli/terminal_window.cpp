@@ -28,8 +28,9 @@ std::string TerminalText(const Text& gbk) {
 
 }  // namespace
 
-TerminalWindow::TerminalWindow(const Options& options, Text links, ProgressDisplay& display)
-    : options_(options), links_(std::move(links)), display_(display) {}
+TerminalWindow::TerminalWindow(const Options& options, Text links, bool resuming,
+                               ProgressDisplay& display)
+    : options_(options), links_(std::move(links)), resuming_(resuming), display_(display) {}
 
 Text TerminalWindow::LinkText() { return links_; }
 
@@ -60,21 +61,20 @@ void TerminalWindow::SetStartEnabled(bool) {}
 
 void TerminalWindow::OpenSettingsWindow() {
   const Text page = GetCookiePageAddress();
-  const bool resuming = options_.resume.value_or(false);
   std::string note;
   if (ChineseUser()) {
     note = "1688 需要已登录浏览器的 Cookie。";
     if (!page.empty()) note += "\n请登录并在浏览器中打开：" + TerminalText(page);
     note += "\n然后把 Cookie 请求标头的值保存到 " + Utf8Path(CookieFilePath()) + "\n再运行一次" +
-            (resuming ? "：已完整采集的宝贝会被跳过。"
-                      : "，加上 --resume 可以跳过今后已完整采集的宝贝。");
+            (resuming_ ? "：已完整采集的宝贝会被跳过。"
+                       : "，加上 --resume 可以跳过今后已完整采集的宝贝。");
   } else {
     note = "The marketplace wants the cookies of a logged-in browser.";
     if (!page.empty()) note += "\nlog in and open in a browser: " + TerminalText(page);
     note += "\nthen save the Cookie header value into " + Utf8Path(CookieFilePath()) +
             "\nand run again" +
-            (resuming ? std::string(": the products collected completely are skipped.")
-                      : std::string(", with --resume to skip what was collected from now on."));
+            (resuming_ ? std::string(": the products collected completely are skipped.")
+                       : std::string(", with --resume to skip what was collected from now on."));
   }
   display_.Note(note);
 }
@@ -147,8 +147,7 @@ void TerminalWindow::OpenUrl(const Text& address) {
 }
 
 void TerminalWindow::ShellOpen(const Text& path) {
-  display_.Note(InLanguage("open in a file manager: ", "请在文件管理器中打开：") +
-                Utf8Path(path));
+  display_.Note(InLanguage("open in a file manager: ", "请在文件管理器中打开：") + Utf8Path(path));
 }
 
 }  // namespace tessaly::cli

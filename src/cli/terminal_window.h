@@ -25,7 +25,9 @@ class TerminalWindow : public WindowOperations {
     int skipped = 0;    // products a resuming run found collected before
   };
 
-  TerminalWindow(const Options& options, Text links, ProgressDisplay& display);
+  // `resuming`: whether the run skips what was collected before, from the options
+  // or from the settings file.
+  TerminalWindow(const Options& options, Text links, bool resuming, ProgressDisplay& display);
 
   Text LinkText() override;
   Text CategoryText() override;
@@ -55,6 +57,7 @@ class TerminalWindow : public WindowOperations {
  private:
   const Options& options_;
   Text links_;
+  bool resuming_;
   ProgressDisplay& display_;
   Tally tally_;
   FailureReport report_;  // words the lines as the run's log has them

@@ -808,6 +808,33 @@ TEST_F(CollectCliTest, AfterTheWallARunThatResumesAsksForNothingItHas) {
   EXPECT_EQ(marketplace_.PathsRequested(hosts::kProductHost).size(), 3u);
 }
 
+// The advice after the wall knows whether this run resumes, whichever way it was asked.
+TEST_F(CollectCliTest, TheWallsAdviceKnowsWhetherTheRunResumes) {
+  FixtureProduct walled = Cup();
+  walled.wall = true;
+  marketplace_.AddProduct(walled);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string settings;  // tessaly.ini
+    std::string advice;
+  };
+  for (const Case& c : {
+           Case{{}, "", ", with --resume to skip what was collected from now on."},
+           Case{{"--resume"}, "", ": the products collected completely are skipped."},
+           Case{{},
+                "[collect]\nresume = true\n",
+                ": the products collected completely are skipped."},
+       }) {
+    SCOPED_TRACE(c.settings + (c.arguments.empty() ? "" : c.arguments[0]));
+    WriteNativeFile(run_directory_.Join("tessaly.ini"), c.settings);
+
+    const CollectorResult result = Collect(Link(walled), c.arguments);
+
+    ASSERT_EQ(result.exit_code, 3) << result.Shown();
+    EXPECT_TRUE(Contains(result.err, "\nand run again" + c.advice + "\n")) << result.err;
+  }
+}
+
 TEST_F(CollectCliTest, ForAChineseUserTheCollectorSpeaksChinese) {
   const ScopedEnv chinese("TESSALY_LANGUAGE", "zh_CN.UTF-8");
 
