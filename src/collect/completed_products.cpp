@@ -4,6 +4,7 @@
 
 #include "text/file_primitives.h"
 #include "text/gbk.h"
+#include "text/local_time.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -23,10 +24,7 @@ void RecordIfComplete(RunState& state, int product) {
     const Bytes old = ReadFileBytes(path);
     std::string record(old.begin(), old.end());
     if (!record.empty() && record.back() != '\n') record += "\r\n";
-    const std::time_t now = std::time(nullptr);
-    char when[32] = {};
-    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
-    record += RecordLine(progress.id, progress.boxes) + when + "\r\n";
+    record += RecordLine(progress.id, progress.boxes) + LocalTimeText(std::time(nullptr)) + "\r\n";
     WriteFileBytes(path, Bytes(record.begin(), record.end()));
   }
   state.Products.erase(found);

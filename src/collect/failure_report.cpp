@@ -1,8 +1,11 @@
 #include "collect/failure_report.h"
 
+#include <ctime>
+
 #include "text/file_primitives.h"
 #include "text/gbk.h"
 #include "text/language.h"
+#include "text/local_time.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -102,9 +105,8 @@ bool UpdateFailureLog(const FailureReport& report, std::time_t runStarted) {
   if (report.Empty()) {
     return !PathExists(path) || RemoveFile(path);
   }
-  char started[64] = {};
-  std::strftime(started, sizeof started, "%Y-%m-%d %H:%M:%S", std::localtime(&runStarted));
-  std::string log = "\xEF\xBB\xBF" + GbkToUtf8("采集时间："_gbk) + started + "\r\n";
+  std::string log =
+      "\xEF\xBB\xBF" + GbkToUtf8("采集时间："_gbk) + LocalTimeText(runStarted) + "\r\n";
   for (const std::string& line : report.Lines()) log += line + "\r\n";
   return WriteFileBytes(path, Bytes(log.begin(), log.end()));
 }

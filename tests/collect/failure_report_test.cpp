@@ -1,5 +1,6 @@
 #include "collect/failure_report.h"
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,7 +46,11 @@ TEST_F(FailureReportRunTest, ARunWithFailuresSaysSoInOneBoxAndALog) {
 
   // The log: UTF-8 with a byte-order mark, CR LF, the run's time first.
   const std::string log = Log();
-  EXPECT_EQ(log.rfind("\xEF\xBB\xBF采集时间：", 0), 0u) << log;
+  const std::string heading = "\xEF\xBB\xBF采集时间：";
+  ASSERT_EQ(log.rfind(heading, 0), 0u) << log;
+  std::string shape = log.substr(heading.size(), log.find('\r') - heading.size());
+  for (char& c : shape) c = std::isdigit(static_cast<unsigned char>(c)) ? 'd' : c;
+  EXPECT_EQ(shape, "dddd-dd-dd dd:dd:dd");
   EXPECT_NE(log.find("\r\npicture failed: " + product_.gallery_images[1] +
                      ": HTTP 404; wrote an "
                      "empty placeholder "),
