@@ -42,7 +42,7 @@ enum ControlFlag : unsigned {
 // their handler; kNone does nothing.
 enum class Action {
   kNone,
-  kStartRun,            // starts one collection run (the core's StartButtonClick)
+  kStartRun,            // starts one collection run (RunWorker::Start)
   kClearLinks,          // empties the link box
   kOpenRunDirectory,    // the program's folder in the file manager
   kShowLinkHint,        // message box kLinkHint / kLinkHintCaption

@@ -8,9 +8,6 @@ namespace tessaly::cli {
 // once, first thing in main, before any other thread exists.
 void StopRunOnSignals();
 
-// Whether such a request came.
-bool StopWasRequested();
-
 // From now on a request stops the run; before (while the links are read, say) it
 // ends the program at once with code 130, as there is nothing to clean up.
 void SetRunUnderWay(bool underWay);

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <system_error>
 #include <thread>
 
 #include <pthread.h>
@@ -11,7 +12,6 @@
 namespace tessaly::cli {
 namespace {
 
-std::atomic<bool> requested{false};
 std::atomic<bool> underWay{false};
 
 }  // namespace
@@ -27,17 +27,19 @@ void StopRunOnSignals() {
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
   if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
-  std::thread([signals] {
-    int signal = 0;
-    while (sigwait(&signals, &signal) == 0) {
-      if (!underWay.load()) std::_Exit(130);
-      requested = true;
-      RunStopSignal().Request();
-    }
-  }).detach();
+  try {
+    std::thread([signals] {
+      int signal = 0;
+      while (sigwait(&signals, &signal) == 0) {
+        if (!underWay.load()) std::_Exit(130);
+        RunStopSignal().Request();
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // Without the thread nothing would take them: they end the program as before.
+    pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+  }
 }
-
-bool StopWasRequested() { return requested.load(); }
 
 void ProgramFinished() {}
 

@@ -10,7 +10,6 @@
 namespace tessaly::cli {
 namespace {
 
-std::atomic<bool> requested{false};
 std::atomic<bool> finished{false};
 std::atomic<bool> underWay{false};
 
@@ -22,13 +21,11 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-      requested = true;
       RunStopSignal().Request();
       return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT: {
-      requested = true;
       RunStopSignal().Request();
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
       while (!finished.load() && std::chrono::steady_clock::now() < deadline) {
@@ -46,8 +43,6 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 void SetRunUnderWay(bool value) { underWay = value; }
 
 void StopRunOnSignals() { SetConsoleCtrlHandler(&OnConsoleEvent, TRUE); }
-
-bool StopWasRequested() { return requested.load(); }
 
 void ProgramFinished() { finished = true; }
 

@@ -55,7 +55,6 @@ struct RunState {
   Text ProductFolderName;
   Text ItemNumber;
   Text Price;
-  PatternMatcher ImageMatcher;
   // Every picture file this run has written: its path, and the address of the
   // picture written there whole (empty for a placeholder or a part). A file this
   // run wrote holds no picture worth keeping for another product.
