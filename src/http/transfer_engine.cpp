@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <atomic>
 
-#include "http/connection_seams.h"
 #include "http/curl_transfer.h"
 #include "http/download_request.h"
 #include "http/redirect_chain.h"
-#include "http/request_url.h"
 #include "http/retry_policy.h"
 #include "http/transfer_limits.h"
 #include "text/stop_signal.h"
@@ -244,17 +242,20 @@ void TransferEngine::StartDue(Clock::time_point now) {
 
 bool TransferEngine::StartPicture(Picture& picture) {
   ++picture.tries;
-  Hop first;
-  first.url = UrlForCurl(picture.address.substr(0, picture.address.find('#')));
-  const auto origin = HttpOrigin(first.url);
   picture.easy = std::make_unique<CurlEasy>(NewCurlEasy());
   picture.connectTo = std::make_unique<CurlList>();
   picture.headers = std::make_unique<CurlList>();
   picture.state = std::make_unique<TransferState>(std::chrono::milliseconds(DownloadIdleMs()));
   picture.chain.reset();
   picture.file.reset();
-  if (!origin || !*picture.easy) return false;
-  first.origin = *origin;
+  if (!*picture.easy) return false;
+  CURL* handle = picture.easy->get();
+  Hop first;
+  if (!PrepareDownload(handle, picture.address, *picture.connectTo, *picture.headers,
+                       *picture.state, first) ||
+      curl_easy_setopt(handle, CURLOPT_PRIVATE, static_cast<TransferSlot*>(&picture)) != CURLE_OK) {
+    return false;
+  }
 
   picture.file = std::make_unique<FileWriter>(picture.path);
   FileWriter* file = picture.file.get();
@@ -263,18 +264,8 @@ bool TransferEngine::StartPicture(Picture& picture) {
     if (IsSuccess(status)) file->Write(reinterpret_cast<const std::uint8_t*>(data), size);
     return true;
   };
-  CURL* handle = picture.easy->get();
-  if (!ConfigureDownloadRequest(handle, ReadConnectionSeams(), *picture.connectTo,
-                                *picture.headers) ||
-      !InstallTransferCallbacks(handle, *picture.state) ||
-      curl_easy_setopt(handle, CURLOPT_PRIVATE, static_cast<TransferSlot*>(&picture)) != CURLE_OK) {
-    return false;
-  }
-  picture.chain = std::make_unique<RedirectChain>(
-      handle, *picture.state, first, true, [handle](const Hop& hop) {
-        return SetOption(handle, CURLOPT_URL, hop.url.c_str()) &&
-               SetOption(handle, CURLOPT_HTTPGET, 1L);
-      });
+  picture.chain = std::make_unique<RedirectChain>(handle, *picture.state, first, true,
+                                                  DownloadHopSetup(handle));
   return picture.chain->Begin() && curl_multi_add_handle(multi_, handle) == CURLM_OK;
 }
 
@@ -317,10 +308,8 @@ void TransferEngine::FinishPicture(Picture& picture, bool stopped) {
   download.stopped = stopped;
   const TransferState* state = picture.state.get();
   const ChainEnd end = picture.chain ? picture.chain->Outcome().end : ChainEnd::kNotConfigured;
-  // As DownloadBytes tells it: nothing at all without a final response, or after
-  // too many redirects.
-  if (!stopped && state != nullptr && state->finalHeaders &&
-      (end == ChainEnd::kResponse || end == ChainEnd::kTransferFailed)) {
+  // As DownloadBytes tells it.
+  if (!stopped && state != nullptr && DownloadAnswered(*state, end)) {
     download.httpStatus = static_cast<int>(ResponseStatus(*state));
     download.complete = end == ChainEnd::kResponse;
     download.bytes = state->bodyBytes;
