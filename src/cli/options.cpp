@@ -149,36 +149,6 @@ std::optional<SettingKey> SettingOption(std::string_view name) {
   return std::nullopt;
 }
 
-// Checked here with the settings file's own rules, so that a bad value is bad usage
-// at once rather than a surprise halfway through a run.
-bool SetSetting(Options& options, SettingKey key, const std::string& value) {
-  int number = 0;
-  double low = 0;
-  double high = 0;
-  switch (key) {
-    case SettingKey::kJobs:
-      if (!ParseJobs(value, number)) return false;
-      options.jobs = number;
-      return true;
-    case SettingKey::kRetries:
-      if (!ParseRetries(value, number)) return false;
-      options.retries = number;
-      return true;
-    case SettingKey::kWait:
-      if (!ParseWait(value, low, high)) return false;
-      options.wait_min = low;
-      options.wait_max = high;
-      return true;
-    case SettingKey::kResume: {
-      bool on = false;
-      if (!ParseSwitch(value, on)) return false;
-      options.resume = on;
-      return true;
-    }
-  }
-  return false;
-}
-
 bool* SwitchTarget(Options& options, std::string_view name) {
   if (name == "--no-main") return &options.main_images;
   if (name == "--no-sku") return &options.sku_images;
@@ -220,7 +190,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
       continue;
     }
     if (argument == "--resume") {
-      options.resume = true;
+      options.settings.push_back({SettingKey::kResume, "true"});
       continue;
     }
 
@@ -252,7 +222,12 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
       continue;
     }
     if (setting) {
-      if (!SetSetting(options, *setting, value)) {
+      // Checked here with the settings file's own rules, so that a bad value is bad
+      // usage at once rather than a surprise halfway through a run.
+      RunSettings checked;
+      if (ApplySetting(*setting, value, checked)) {
+        options.settings.push_back({*setting, value});
+      } else {
         parsed.error = ChineseUser() ? "选项 " + name + " 的值 \"" + value + "\" 无法使用"
                                      : "option " + name + ": cannot use \"" + value +
                                            "\" (expected " + SettingExpectation(*setting) + ")";

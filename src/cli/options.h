@@ -1,11 +1,17 @@
 #pragma once
 
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "collect/run_settings.h"
+
 namespace tessaly::cli {
+
+struct SettingValue {
+  SettingKey key = SettingKey::kJobs;
+  std::string value;
+};
 
 // The command line, as typed (UTF-8).
 struct Options {
@@ -17,12 +23,9 @@ struct Options {
   bool product_info = true;
   std::string run_directory;  // empty: the current folder
   std::string cookie_file;    // empty: the run directory's cookie file
-  // Unset: the settings file's value, or the default. Checked while parsing.
-  std::optional<int> jobs;
-  std::optional<int> retries;
-  std::optional<double> wait_min;  // set together with wait_max
-  std::optional<double> wait_max;
-  std::optional<bool> resume;  // --resume
+  // -j, --retries, --wait and --resume in the order given, each checked while
+  // parsing; they replace the settings file's values, a later one an earlier one.
+  std::vector<SettingValue> settings;
   bool help = false;
 };
 

@@ -1,5 +1,6 @@
 #include "cli/run_inputs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -138,17 +139,8 @@ bool UseRunSettings(const Options& options, RunSettings& settings, std::vector<s
     notes.push_back(GbkToUtf8(DescribeUnknownSetting(entry, path)));
   }
   auto replaced = [&options](SettingKey key) {
-    switch (key) {
-      case SettingKey::kJobs:
-        return options.jobs.has_value();
-      case SettingKey::kRetries:
-        return options.retries.has_value();
-      case SettingKey::kWait:
-        return options.wait_min.has_value();
-      case SettingKey::kResume:
-        return options.resume.has_value();
-    }
-    return false;
+    return std::any_of(options.settings.begin(), options.settings.end(),
+                       [key](const SettingValue& option) { return option.key == key; });
   };
   // A value the options replace is never used, so it stops nothing: a script can
   // run with its own values whatever the file says.
@@ -159,13 +151,9 @@ bool UseRunSettings(const Options& options, RunSettings& settings, std::vector<s
     }
   }
   settings = reading.settings;
-  if (options.jobs) settings.jobs = *options.jobs;
-  if (options.retries) settings.retries = *options.retries;
-  if (options.wait_min && options.wait_max) {
-    settings.waitMin = *options.wait_min;
-    settings.waitMax = *options.wait_max;
-  }
-  if (options.resume) settings.resume = *options.resume;
+  // Each was checked while the options were parsed.
+  for (const SettingValue& option : options.settings)
+    ApplySetting(option.key, option.value, settings);
   return true;
 }
 

@@ -111,20 +111,6 @@ std::optional<SettingKey> KeyNamed(std::string_view name) {
   return std::nullopt;
 }
 
-bool Apply(SettingKey key, std::string_view value, RunSettings& settings) {
-  switch (key) {
-    case SettingKey::kJobs:
-      return ParseJobs(value, settings.jobs);
-    case SettingKey::kRetries:
-      return ParseRetries(value, settings.retries);
-    case SettingKey::kWait:
-      return ParseWait(value, settings.waitMin, settings.waitMax);
-    case SettingKey::kResume:
-      return ParseSwitch(value, settings.resume);
-  }
-  return false;
-}
-
 Text ChineseExpectation(SettingKey key) {
   switch (key) {
     case SettingKey::kJobs:
@@ -181,6 +167,20 @@ bool ParseWait(std::string_view text, double& waitMin, double& waitMax) {
   waitMin = low;
   waitMax = high;
   return true;
+}
+
+bool ApplySetting(SettingKey key, std::string_view value, RunSettings& settings) {
+  switch (key) {
+    case SettingKey::kJobs:
+      return ParseJobs(value, settings.jobs);
+    case SettingKey::kRetries:
+      return ParseRetries(value, settings.retries);
+    case SettingKey::kWait:
+      return ParseWait(value, settings.waitMin, settings.waitMax);
+    case SettingKey::kResume:
+      return ParseSwitch(value, settings.resume);
+  }
+  return false;
 }
 
 const char* SettingExpectation(SettingKey key) {
@@ -264,7 +264,7 @@ SettingsReading ParseRunSettings(std::string_view content, const Text& path) {
 
   for (const SettingKey key : kKeys) {
     const std::optional<Assignment>& assignment = assigned[static_cast<std::size_t>(key)];
-    if (assignment && !Apply(key, assignment->value, reading.settings)) {
+    if (assignment && !ApplySetting(key, assignment->value, reading.settings)) {
       reading.problems.push_back({path, assignment->line, key, assignment->value});
     }
   }

@@ -44,6 +44,9 @@ enum class SettingKey { kJobs, kRetries, kWait, kResume };
 const char* SettingKeyName(SettingKey key);
 // What a value of the key must look like, in English: "a whole number from 1 to 16".
 const char* SettingExpectation(SettingKey key);
+// The key's value, written as the file and the collector's options write it, into
+// `settings`; false, with `settings` untouched, for a value that cannot be used.
+bool ApplySetting(SettingKey key, std::string_view value, RunSettings& settings);
 
 // A line the run ignores. Only sections are named, not the keys inside an
 // unknown one: the section header says it all. A line without "=" counts as a key
