@@ -65,16 +65,16 @@ void TerminalWindow::OpenSettingsWindow() {
   if (ChineseUser()) {
     note = "1688 需要已登录浏览器的 Cookie。";
     if (!page.empty()) note += "\n请登录并在浏览器中打开：" + TerminalText(page);
-    note += "\n然后把 Cookie 请求标头的值保存到 " + Utf8Path(CookieFilePath()) + "\n再运行一次" +
-            (resuming_ ? "：已完整采集的宝贝会被跳过。"
-                       : "，加上 --resume 可以跳过今后已完整采集的宝贝。");
+    note +=
+        "\n然后把 Cookie 请求标头的值保存到 " + Utf8Path(CookieFilePath()) + "\n再运行一次" +
+        (resuming_ ? "：已完整采集的宝贝会被跳过。" : "，加上 --resume 可以跳过已完整采集的宝贝。");
   } else {
     note = "The marketplace wants the cookies of a logged-in browser.";
     if (!page.empty()) note += "\nlog in and open in a browser: " + TerminalText(page);
     note += "\nthen save the Cookie header value into " + Utf8Path(CookieFilePath()) +
             "\nand run again" +
             (resuming_ ? std::string(": the products collected completely are skipped.")
-                       : std::string(", with --resume to skip what was collected from now on."));
+                       : std::string(", with --resume to skip the products collected completely."));
   }
   display_.Note(note);
 }

@@ -70,10 +70,9 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
     state.MatchedText = state.IdMatcher.MatchText(state.ProductIndex);
     state.ProductId = ReplaceText(state.MatchedText, ".html", "", 1, kAllOccurrences, true);
     const Text productId = state.ProductId;
-    const std::string boxes = state.Settings.resume ? TickedBoxes(window) : std::string();
     // Collected completely before, with these boxes: after the wall, a run that
     // resumes asks the marketplace for nothing it has.
-    if (state.Settings.resume && CollectedBefore(state, productId, boxes)) {
+    if (state.Settings.resume && CollectedBefore(state, productId, TickedBoxes(window))) {
       window.ProductSkipped(ProductPageAddress(state.MatchedText));
       ++state.ProductIndex;
       continue;
@@ -90,7 +89,7 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
     MainImageStep(state);
     DescriptionImageStep(state);
     SkuImageStep(state);
-    ProductStepsDone(state, state.ProductIndex, productId, boxes);
+    ProductStepsDone(state, state.ProductIndex, productId);
     if (RunStopSignal().Requested()) return StopRun(state, started);
     ++state.ProductIndex;
   }

@@ -1,6 +1,8 @@
 #include "collect/completed_products.h"
 
+#include <algorithm>
 #include <ctime>
+#include <iterator>
 
 #include "text/file_primitives.h"
 #include "text/gbk.h"
@@ -9,6 +11,10 @@
 
 namespace tessaly {
 namespace {
+
+// The record's order of the boxes.
+constexpr CheckBox kRecordedBoxes[] = {CheckBox::kMainImages, CheckBox::kSkuImages,
+                                       CheckBox::kDescriptionImages, CheckBox::kProductInfo};
 
 std::string RecordLine(const Text& productId, const std::string& boxes) {
   return GbkToUtf8(productId) + "\t" + boxes + "\t";
@@ -19,7 +25,7 @@ void RecordIfComplete(RunState& state, int product) {
   if (found == state.Products.end()) return;
   const ProductProgress& progress = found->second;
   if (!progress.stepsDone || progress.pendingPictures > 0) return;
-  if (progress.failures == 0 && state.Settings.resume) {
+  if (progress.failures == 0) {
     const Text path = CompletedRecordPath(state);
     const Bytes old = ReadFileBytes(path);
     std::string record(old.begin(), old.end());
@@ -38,11 +44,17 @@ Text CompletedRecordPath(const RunState& state) {
 
 std::string TickedBoxes(WindowOperations& window) {
   std::string boxes;
-  for (CheckBox box : {CheckBox::kMainImages, CheckBox::kSkuImages, CheckBox::kDescriptionImages,
-                       CheckBox::kProductInfo}) {
-    boxes += window.IsTicked(box) ? '1' : '0';
-  }
+  for (CheckBox box : kRecordedBoxes) boxes += window.IsTicked(box) ? '1' : '0';
   return boxes;
+}
+
+bool BoxTicked(RunState& state, CheckBox box) {
+  const bool ticked = state.Window.IsTicked(box);
+  std::string& boxes = state.Products[state.ProductIndex].boxes;
+  boxes.resize(std::size(kRecordedBoxes), '0');
+  const auto place = std::find(std::begin(kRecordedBoxes), std::end(kRecordedBoxes), box);
+  boxes[place - std::begin(kRecordedBoxes)] = ticked ? '1' : '0';
+  return ticked;
 }
 
 bool CollectedBefore(const RunState& state, const Text& productId, const std::string& boxes) {
@@ -58,11 +70,10 @@ bool CollectedBefore(const RunState& state, const Text& productId, const std::st
 
 void CountProductFailure(RunState& state, int product) { ++state.Products[product].failures; }
 
-void ProductStepsDone(RunState& state, int product, const Text& productId,
-                      const std::string& boxes) {
+void ProductStepsDone(RunState& state, int product, const Text& productId) {
   ProductProgress& progress = state.Products[product];
   progress.id = productId;
-  progress.boxes = boxes;
+  progress.boxes.resize(std::size(kRecordedBoxes), '0');
   progress.stepsDone = true;
   RecordIfComplete(state, product);
 }

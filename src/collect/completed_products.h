@@ -7,14 +7,20 @@
 
 namespace tessaly {
 
-// The record of a run that resumes: "采集记录.txt" in the category folder, one line a
+// What a run that resumes may skip: "采集记录.txt" in the category folder, one line a
 // product collected completely (every page and picture arrived, every file written):
 // its ID, the boxes ticked ("1" or "0" for 主图, SKU图, 描述图, 宝贝信息) and the time,
-// tab-separated. Written whole after each such product.
+// tab-separated. Every run keeps it, so a run cut short by the wall can be resumed
+// even when it was not itself resuming. Written whole after each such product.
 Text CompletedRecordPath(const RunState& state);
 
 // The four boxes as the record writes them, read now.
 std::string TickedBoxes(WindowOperations& window);
+
+// Reads a box when the product's step for it is due, and keeps the answer for the
+// product's record: the record says what was collected, even when the user changed
+// a box during the run.
+bool BoxTicked(RunState& state, CheckBox box);
 
 // Whether the record says this product was collected completely with these boxes.
 bool CollectedBefore(const RunState& state, const Text& productId, const std::string& boxes);
@@ -23,9 +29,8 @@ bool CollectedBefore(const RunState& state, const Text& productId, const std::st
 void CountProductFailure(RunState& state, int product);
 
 // The product's steps are done; once its pictures are settled too, a product without
-// failures is recorded (only a run that resumes keeps the record).
-void ProductStepsDone(RunState& state, int product, const Text& productId,
-                      const std::string& boxes);
+// failures is recorded.
+void ProductStepsDone(RunState& state, int product, const Text& productId);
 // One of the product's pictures is settled.
 void ProductPictureSettled(RunState& state, int product);
 void ProductPictureQueued(RunState& state, int product);

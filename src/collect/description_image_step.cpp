@@ -1,3 +1,4 @@
+#include "collect/completed_products.h"
 #include "collect/page_failure.h"
 #include "collect/page_request.h"
 #include "collect/page_yield.h"
@@ -9,7 +10,7 @@
 namespace tessaly {
 
 void DescriptionImageStep(RunState& state) {
-  if (!state.Window.IsTicked(CheckBox::kDescriptionImages)) return;
+  if (!BoxTicked(state, CheckBox::kDescriptionImages)) return;
   const Text folder = PrepareImageFolder(state, "详情图"_gbk);
 
   // The page only names the description document; its pictures stand in there.

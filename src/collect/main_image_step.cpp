@@ -1,3 +1,4 @@
+#include "collect/completed_products.h"
 #include "collect/page_yield.h"
 #include "collect/product_folder.h"
 #include "collect/save_image.h"
@@ -7,7 +8,7 @@
 namespace tessaly {
 
 void MainImageStep(RunState& state) {
-  if (!state.Window.IsTicked(CheckBox::kMainImages)) return;
+  if (!BoxTicked(state, CheckBox::kMainImages)) return;
   const Text folder = PrepareImageFolder(state, "主图"_gbk);
 
   SavePictures(state, NumberedPictureJobs(GalleryPictureAddresses(state.PageText), folder));

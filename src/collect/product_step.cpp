@@ -78,7 +78,7 @@ bool ProductStep(RunState& state) {
 
   static const Text kInfoSuffix = ".txt";
   state.ProductId = SafeName(SanitizeName(state.ProductId), kInfoSuffix);
-  if (state.Window.IsTicked(CheckBox::kProductInfo)) {
+  if (BoxTicked(state, CheckBox::kProductInfo)) {
     state.ItemNumber = ProductItemNumber(state.PageText);
     state.Price = ProductPrice(state.PageText);
     const Text infoFile = ConcatText(productFolder, kPathSeparator, state.ProductId, kInfoSuffix);

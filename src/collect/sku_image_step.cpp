@@ -1,3 +1,4 @@
+#include "collect/completed_products.h"
 #include "collect/page_yield.h"
 #include "collect/product_folder.h"
 #include "collect/save_image.h"
@@ -9,7 +10,7 @@
 namespace tessaly {
 
 void SkuImageStep(RunState& state) {
-  if (!state.Window.IsTicked(CheckBox::kSkuImages)) return;
+  if (!BoxTicked(state, CheckBox::kSkuImages)) return;
   const Text folder = PrepareImageFolder(state, "SKU图"_gbk);
 
   std::vector<PictureJob> jobs;

@@ -12,6 +12,7 @@
 
 #include "collector_process.h"
 #include "config/hosts.h"
+#include "demo_catalogue.h"
 #include "support/fixture_marketplace.h"
 #include "support/temp_dir.h"
 #include "text/gbk.h"
@@ -89,6 +90,14 @@ Lines ProductTree(const std::string& folder, const FixtureProduct& product,
   return lines;
 }
 
+// The record of the products collected completely, one line each: the ID, the four
+// boxes, the time ("YYYY-MM-DD HH:MM:SS") and CR LF between tabs.
+std::string RecordLine(const std::string& folder, const Lines& ids) {
+  std::size_t size = 0;
+  for (const std::string& id : ids) size += id.size() + std::string("\t1111\t").size() + 19 + 2;
+  return Sized(folder + "/采集记录.txt", size);
+}
+
 std::string Tree(Lines lines) {
   std::sort(lines.begin(), lines.end());
   std::string tree;
@@ -147,7 +156,8 @@ TEST_F(CollectCliTest, CollectsEveryLinkIntoTheTreeAndPrintsTheStatusesInOrder) 
   ASSERT_EQ(result.exit_code, 0) << result.Shown();
   EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(2), {kFinished}}));
   EXPECT_EQ(DescribeTree(run_directory_.path()),
-            Tree(Concat({{Sized("阿里cookies.txt", 22), "阿里巴巴/"},
+            Tree(Concat({{Sized("阿里cookies.txt", 22), "阿里巴巴/",
+                          RecordLine("阿里巴巴", {Shirt().id, Cup().id})},
                          ProductTree("阿里巴巴/夏季新款_纯棉T恤", Shirt(), "夏季新款_纯棉T恤"),
                          ProductTree("阿里巴巴/陶瓷茶杯", Cup(), "陶瓷茶杯")})));
   EXPECT_EQ(ReadNativeFile(run_directory_.Join("阿里巴巴/夏季新款_纯棉T恤/610000000001.txt")),
@@ -221,7 +231,11 @@ TEST_F(CollectCliTest, CategoryAndUntickedBoxesShapeTheTree) {
       Link(Cup()), {"--category", "厨房用品", "--no-main", "--no-sku", "--no-desc", "--no-info"});
 
   ASSERT_EQ(result.exit_code, 0) << result.Shown();
-  EXPECT_EQ(DescribeTree(run_directory_.path()), "厨房用品/\n厨房用品/陶瓷茶杯/\n");
+  EXPECT_EQ(DescribeTree(run_directory_.path()),
+            Tree({"厨房用品/", "厨房用品/陶瓷茶杯/", RecordLine("厨房用品", {Cup().id})}));
+  EXPECT_EQ(
+      ReadNativeFile(run_directory_.Join("厨房用品/采集记录.txt")).rfind(Cup().id + "\t0000\t"),
+      0u);
 }
 
 TEST_F(CollectCliTest, ReadsTheLinksFromStandardInput) {
@@ -615,16 +629,46 @@ TEST_F(CollectCliTest, HelpNamesTheSettingOptionsTheirDefaultsAndTheSettingsFile
   }
 }
 
-// Every file below `root` with its bytes, for comparing two trees byte for byte.
+// A record of complete products without the time that ends each line.
+std::string WithoutTimes(const std::string& record) {
+  std::istringstream lines(record);
+  std::string kept;
+  for (std::string line; std::getline(lines, line);)
+    kept += line.substr(0, line.rfind('\t')) + "\n";
+  return kept;
+}
+
+// Every file below `root` with its bytes, for comparing two trees byte for byte; the
+// records of complete products without their times.
 std::string TreeWithBytes(const std::string& root) {
   std::string all = DescribeTree(root);
   std::error_code ignored;
   for (auto it = std::filesystem::recursive_directory_iterator(NativePath(root), ignored);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
     if (!it->is_regular_file(ignored)) continue;
-    all += Utf8Path(it->path()).substr(root.size()) + "\n" + ReadNativeFile(Utf8Path(it->path()));
+    const std::string bytes = ReadNativeFile(Utf8Path(it->path()));
+    all += Utf8Path(it->path()).substr(root.size()) + "\n" +
+           (it->path().filename() == NativePath("采集记录.txt") ? WithoutTimes(bytes) : bytes);
   }
   return all;
+}
+
+// The demo catalogue, its pictures and its pages as the demo server serves them:
+// the same tree whether pictures come one at a time or six at once.
+TEST_F(CollectCliTest, TheDemoCatalogueTreeDoesNotDependOnJobs) {
+  std::string links;
+  for (const FixtureProduct& product : demo::ServeCatalogue(marketplace_, {})) {
+    links += demo::ProductLink(product) + "\n";
+  }
+  TempDir one_at_a_time;
+  const CollectorResult reference =
+      RunCollector({{"--dir", one_at_a_time.path(), "--jobs", "1", "-"}, links});
+  ASSERT_EQ(reference.exit_code, 0) << reference.Shown();
+
+  const CollectorResult result = Collect(links);
+
+  ASSERT_EQ(result.exit_code, 0) << result.Shown();
+  EXPECT_EQ(TreeWithBytes(run_directory_.path()), TreeWithBytes(one_at_a_time.path()));
 }
 
 // Forty products of a marketplace where one answer in five fails once or twice (a
@@ -781,9 +825,10 @@ TEST_F(CollectCliTest, AfterTheWallARunThatResumesAsksForNothingItHas) {
   marketplace_.AddProduct(walled);
   const std::string links = Link(Shirt()) + "\n" + Link(walled) + "\n" + Link(Cup());
 
-  const CollectorResult first = Collect(links, {"--resume"});
+  // The first run does not resume, and still records what it collected completely.
+  const CollectorResult first = Collect(links);
   ASSERT_EQ(first.exit_code, 3) << first.Shown();
-  EXPECT_TRUE(Contains(first.err, "skip")) << first.err;
+  EXPECT_TRUE(Contains(first.err, "--resume")) << first.err;
   const std::string record = ReadNativeFile(run_directory_.Join("阿里巴巴/采集记录.txt"));
   EXPECT_EQ(record.rfind("610000000001\t1111\t", 0), 0u) << record;
 
@@ -819,7 +864,7 @@ TEST_F(CollectCliTest, TheWallsAdviceKnowsWhetherTheRunResumes) {
     std::string advice;
   };
   for (const Case& c : {
-           Case{{}, "", ", with --resume to skip what was collected from now on."},
+           Case{{}, "", ", with --resume to skip the products collected completely."},
            Case{{"--resume"}, "", ": the products collected completely are skipped."},
            Case{{},
                 "[collect]\nresume = true\n",

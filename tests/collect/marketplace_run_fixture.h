@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -41,13 +43,29 @@ class MarketplaceRunTest : public ::testing::Test {
     return CollectionRun(window_, settings);
   }
 
-  // The run directory's tree without the run's failure log, which tests of its own
-  // look at.
+  // The run directory's tree without the run's failure log and the records of
+  // complete products, which tests of their own look at.
   std::string Tree() const {
-    std::string tree = DescribeTree(run_directory_.path());
-    const std::string log = "采集日志.txt (";
-    if (tree.rfind(log, 0) == 0) tree.erase(0, tree.find('\n') + 1);
+    std::istringstream lines(DescribeTree(run_directory_.path()));
+    std::string tree;
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t name = line.rfind('/', line.size() - 2) + 1;  // npos + 1 is 0
+      const std::string_view file = std::string_view(line).substr(name);
+      if (file.starts_with("采集日志.txt (") || file.starts_with("采集记录.txt (")) continue;
+      tree += line + "\n";
+    }
     return tree;
+  }
+  // The lines of the category folder's record of complete products, each without its
+  // time: "<id>\t<boxes>".
+  std::vector<std::string> RecordedProducts(const std::string& category = "阿里巴巴") const {
+    std::istringstream record(Read(category + "/采集记录.txt"));
+    std::vector<std::string> products;
+    for (std::string line; std::getline(record, line);) {
+      EXPECT_TRUE(line.ends_with("\r")) << line;
+      products.push_back(line.substr(0, line.rfind('\t')));
+    }
+    return products;
   }
   std::string Read(const std::string& relative) const {
     return ReadNativeFile(run_directory_.Join(relative));

@@ -267,6 +267,29 @@ TEST_F(ProductStepTest, CheckBoxesAreReadForEachProductWhenTheirStepIsDue) {
     if (event.rfind("read:", 0) == 0) reads.push_back(event.substr(5));
   }
   EXPECT_EQ(reads, (std::vector<std::string>{"4", "1", "3", "2", "4", "1", "3", "2"}));
+  // The record of complete products says what each one got (主图, SKU图, 描述图,
+  // 宝贝信息), as its steps read the boxes.
+  EXPECT_EQ(RecordedProducts(),
+            (std::vector<std::string>{"111111111111\t1001", "222222222222\t1000"}));
+}
+
+// Every run keeps the record, resuming or not, so a run the wall cuts short can be
+// resumed; a product with anything missing stays out of it.
+TEST_F(ProductStepTest, OnlyProductsCollectedCompletelyAreRecorded) {
+  FixtureProduct whole = Product("111111111111", "完整");
+  FixtureProduct missing = Product("222222222222", "缺图");
+  missing.gallery_images = {FixtureMarketplace::GalleryImage(missing.id, 1)};
+  FixtureProduct walled = Product("333333333333", "墙");
+  walled.wall = true;
+  marketplace_.AddProduct(whole);
+  marketplace_.AddProduct(missing);
+  marketplace_.AddProduct(walled);
+  marketplace_.SetImageStatus(missing.gallery_images[0], 404);
+  PasteLinks({whole.id, missing.id, walled.id});
+
+  EXPECT_EQ(Run(), RunEnd::kAntiScraping);
+
+  EXPECT_EQ(RecordedProducts(), (std::vector<std::string>{"111111111111\t1111"}));
 }
 
 TEST_F(ProductStepTest, CookieFileIsReadAgainForEveryProduct) {

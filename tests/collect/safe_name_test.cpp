@@ -84,7 +84,7 @@ TEST(SafeNameTest, ShortensLongNamesAtACharacterBoundaryWithinTheSuffixBudget) {
   Text chinese;
   for (int i = 0; i < 100; ++i) chinese += "款"_gbk;
   const Text shortened = SafeName(chinese, ".jpg");
-  EXPECT_EQ(shortened.size() % 2, 0u);                     // whole characters only
+  EXPECT_EQ(shortened.size() % 2, 0u);                   // whole characters only
   EXPECT_EQ(Utf8Path(shortened + ".jpg").size(), 253u);  // 83 characters and ".jpg"
   EXPECT_EQ(chinese.compare(0, shortened.size(), shortened), 0);
 
