@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <mutex>
 #include <sstream>
@@ -775,17 +776,15 @@ TEST_F(CollectCliTest, WaitKeepsProductPagesApart) {
 }
 
 TEST_F(CollectCliTest, ASignalStopsTheRunWithItsSummaryAndNoTemporaryFile) {
-  if (WindowsCollector()) {
-    // Wine ends a program on a POSIX signal itself, and Ctrl-C reaches a Windows
-    // program only through a console, which this test's pipes are not.
-    GTEST_SKIP() << "no console to send Ctrl-C through under Wine";
-  }
   const auto stall = marketplace_.StallPicture(Shirt().gallery_images[1]);
   const std::string file = files_.Join("links.txt");
   WriteNativeFile(file, Link(Shirt()) + "\n" + Link(Cup()));
 
   CollectorCall call{{"--dir", run_directory_.path(), file}};
   call.stop_when = [&stall] { return stall->asked.load(); };
+  // Wine hands SIGINT to a Windows program as Ctrl-C, through the handlers it set
+  // with SetConsoleCtrlHandler: the way a seller stops tessaly-collect.exe.
+  if (WindowsCollector()) call.stop_signal = SIGINT;
   const CollectorResult result = RunCollector(call);
 
   EXPECT_EQ(result.exit_code, 130) << result.Shown();
