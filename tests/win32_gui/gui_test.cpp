@@ -321,6 +321,33 @@ TEST_F(GuiTest, SavesTheCookieValueWithItsLineBreaks) {
   EXPECT_EQ(RunFile("阿里cookies.txt"), WideToUtf8(big));
 }
 
+// Notepad's "UTF-8" and "Unicode" cookie files show as text, and stay as they are
+// until the user saves.
+TEST_F(GuiTest, CookieFilesWithAByteOrderMarkShowTheirText) {
+  const std::string files[] = {
+      "\xEF\xBB\xBF"
+      "cna=abc; 城市=杭州",
+      std::string("\xFF\xFE"
+                  "c\0n\0a\0=\0"
+                  "a\0b\0c\0;\0 \0\xCE\x57\x02\x5E=\0\x6D\x67\xDE\x5D",
+                  30),
+  };
+  const std::string cookie_file = files_.path() + "/运行 目录/阿里cookies.txt";
+  const HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  for (const std::string& file : files) {
+    testing::WriteNativeFile(cookie_file, file);
+    Choose(main, ui::Action::kOpenSettingsWindow);
+    const HWND settings =
+        app_->FindWindowTitled(Utf8ToWide(ui::kSettingsWindow.title), kWindowClass);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(TextOf(Control(settings, ui::kSettingsWindow, "编辑框1")), L"cna=abc; 城市=杭州");
+    PostMessageW(settings, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(settings); }));
+    EXPECT_EQ(RunFile("阿里cookies.txt"), file);
+  }
+}
+
 // A run directory where nothing can be made: the start-up folder is quietly not
 // there, and a save says that it failed instead of 已保存.
 TEST_F(GuiTest, ARunDirectoryThatTakesNothingIsToldOnlyOnSave) {
@@ -529,6 +556,52 @@ TEST_F(GuiTest, TheKeyboardLeavesTheLargeEditBoxesAndComesBackAfterABox) {
   PostMessageW(editor, WM_KEYDOWN, VK_TAB, 0);
   EXPECT_TRUE(WaitUntil([&] { return GuiWindowOf(settings, true) == after; }, 5s));
   PostMessageW(settings, WM_CLOSE, 0, 0);
+}
+
+// Presses or lets go of a key as the keyboard does, for the window in front.
+void Key(WORD key, bool down) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+  SendInput(1, &input, sizeof input);
+}
+
+// Shift+Tab moves back out of a large edit box; Enter in the category box starts
+// nothing and adds nothing.
+TEST_F(GuiTest, ShiftTabMovesBackAndEnterInTheCategoryBoxDoesNothing) {
+  const HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  SetForegroundWindow(main);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == main; }, 5s));
+  const HWND links = Control(main, ui::kMainWindow, "编辑框1");
+  const HWND before = GetNextDlgTabItem(main, links, TRUE);
+  ASSERT_NE(before, nullptr);
+  ASSERT_NE(before, links);
+
+  // The link box has the keyboard when the window opens.
+  ASSERT_TRUE(WaitUntil([&] { return GuiWindowOf(main, true) == links; }, 5s))
+      << GuiWindowOf(main, true);
+
+  for (const auto& [key, down] : {std::pair{VK_SHIFT, true}, std::pair{VK_TAB, true},
+                                  std::pair{VK_TAB, false}, std::pair{VK_SHIFT, false}}) {
+    Key(key, down);
+  }
+  EXPECT_TRUE(WaitUntil([&] { return GuiWindowOf(main, true) == before; }, 5s))
+      << GuiWindowOf(main, true) << " instead of " << before;
+  EXPECT_EQ(TextOf(links).find(L'\t'), std::wstring::npos);
+
+  const HWND category = Control(main, ui::kMainWindow, "编辑框2");
+  const HWND status = Control(main, ui::kMainWindow, "标签1");
+  const std::wstring shown = TextOf(status);
+  SetTextOf(category, L"女装");
+  PostMessageW(category, WM_KEYDOWN, VK_RETURN, 0);
+  PostMessageW(category, WM_CHAR, L'\r', 0);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(TextOf(category), L"女装");
+  EXPECT_EQ(TextOf(status), shown);
+  EXPECT_EQ(app_->Windows().size(), 1u);  // no box, no other window
+  EXPECT_TRUE(marketplace_.Requests().empty());
 }
 
 // A run in which a picture failed says so after its completion status, in one box,
