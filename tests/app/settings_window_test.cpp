@@ -14,6 +14,7 @@
 #include "app/qt/qt_text.h"
 #include "collect/addresses.h"
 #include "collect/cookie_page_address.h"
+#include "support/notepad_files.h"
 #include "text/gbk.h"
 
 namespace tessaly::testing {
@@ -119,19 +120,11 @@ TEST_F(SettingsWindowTest, ValueLoadsUpToItsFirstZeroByte) {
 // Notepad's "UTF-8" and "Unicode" files show as text, and stay as they are until
 // the user saves.
 TEST_F(SettingsWindowTest, FilesWithAByteOrderMarkShowTheirText) {
-  const std::string files[] = {
-      "\xEF\xBB\xBF"
-      "cna=abc; 城市=杭州",
-      std::string("\xFF\xFE"
-                  "c\0n\0a\0=\0"
-                  "a\0b\0c\0;\0 \0\xCE\x57\x02\x5E=\0\x6D\x67\xDE\x5D",
-                  30),
-  };
-  for (const std::string& file : files) {
+  for (const std::string& file : kNotepadCookieFiles) {
     WriteNativeFile(CookieFile(), file);
     {
       SettingsWindow window;
-      EXPECT_EQ(window.Editor().toPlainText(), QStringLiteral("cna=abc; 城市=杭州"));
+      EXPECT_EQ(window.Editor().toPlainText(), QString::fromUtf8(kNotepadCookieText));
     }
     EXPECT_EQ(ReadNativeFile(CookieFile()), file);
   }

@@ -19,6 +19,7 @@
 #include "app_process.h"
 #include "config/hosts.h"
 #include "support/fixture_marketplace.h"
+#include "support/notepad_files.h"
 #include "support/temp_dir.h"
 #include "support/wine.h"
 #include "text/wide_text.h"
@@ -324,24 +325,17 @@ TEST_F(GuiTest, SavesTheCookieValueWithItsLineBreaks) {
 // Notepad's "UTF-8" and "Unicode" cookie files show as text, and stay as they are
 // until the user saves.
 TEST_F(GuiTest, CookieFilesWithAByteOrderMarkShowTheirText) {
-  const std::string files[] = {
-      "\xEF\xBB\xBF"
-      "cna=abc; 城市=杭州",
-      std::string("\xFF\xFE"
-                  "c\0n\0a\0=\0"
-                  "a\0b\0c\0;\0 \0\xCE\x57\x02\x5E=\0\x6D\x67\xDE\x5D",
-                  30),
-  };
   const std::string cookie_file = files_.path() + "/运行 目录/阿里cookies.txt";
   const HWND main = Start();
   ASSERT_NE(main, nullptr);
-  for (const std::string& file : files) {
+  for (const std::string& file : testing::kNotepadCookieFiles) {
     testing::WriteNativeFile(cookie_file, file);
     Choose(main, ui::Action::kOpenSettingsWindow);
     const HWND settings =
         app_->FindWindowTitled(Utf8ToWide(ui::kSettingsWindow.title), kWindowClass);
     ASSERT_NE(settings, nullptr);
-    EXPECT_EQ(TextOf(Control(settings, ui::kSettingsWindow, "编辑框1")), L"cna=abc; 城市=杭州");
+    EXPECT_EQ(TextOf(Control(settings, ui::kSettingsWindow, "编辑框1")),
+              Utf8ToWide(testing::kNotepadCookieText));
     PostMessageW(settings, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(settings); }));
     EXPECT_EQ(RunFile("阿里cookies.txt"), file);
