@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "text/language.h"
+
 namespace tessaly {
 namespace {
 
@@ -114,25 +116,26 @@ bool IsTransient(const TryOutcome& outcome) {
 }
 
 std::string DescribeFailure(const TryOutcome& outcome) {
-  if (outcome.abort == TransferState::Abort::kIdle) return "time-out";
+  if (outcome.abort == TransferState::Abort::kIdle) return InLanguage("time-out", "超时");
   if (outcome.chain.end == ChainEnd::kResponse) {
     return "HTTP " + std::to_string(outcome.httpStatus);
   }
-  if (outcome.chain.end == ChainEnd::kTooManyRedirects) return "too many redirects";
-  if (outcome.haveHeaders) return "cut off";
+  if (outcome.chain.end == ChainEnd::kTooManyRedirects)
+    return InLanguage("too many redirects", "重定向次数过多");
+  if (outcome.haveHeaders) return InLanguage("cut off", "内容不完整");
   switch (outcome.chain.code) {
     case CURLE_COULDNT_CONNECT:
-      return "connection failed";
+      return InLanguage("connection failed", "连接失败");
     case CURLE_OPERATION_TIMEDOUT:
-      return "time-out";
+      return InLanguage("time-out", "超时");
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
-      return "connection reset";
+      return InLanguage("connection reset", "连接被重置");
     case CURLE_COULDNT_RESOLVE_HOST:
-      return "host name not found";
+      return InLanguage("host name not found", "找不到主机");
     case CURLE_PEER_FAILED_VERIFICATION:
-      return "certificate not trusted";
+      return InLanguage("certificate not trusted", "证书不受信任");
     default:
       return curl_easy_strerror(outcome.chain.code);
   }

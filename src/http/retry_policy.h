@@ -29,7 +29,8 @@ TryOutcome DescribeTry(const ChainOutcome& chain, const TransferState& state);
 // name that does not resolve, too many redirects, a body over the cap, a stop.
 bool IsTransient(const TryOutcome& outcome);
 
-// What happened, in a few words for a person: "connection failed", "HTTP 503", …
+// What happened, in a few words for a person in their language: "connection failed"
+// (连接失败), "HTTP 503", …
 std::string DescribeFailure(const TryOutcome& outcome);
 
 // The wait before try `nextTry` (2 for the first retry): 2^(nextTry-2) units plus up

@@ -15,6 +15,7 @@
 #include "config/hosts.h"
 #include "demo_catalogue.h"
 #include "support/fixture_marketplace.h"
+#include "support/raw_server.h"
 #include "support/temp_dir.h"
 #include "text/gbk.h"
 
@@ -902,6 +903,20 @@ TEST_F(CollectCliTest, ForAChineseUserTheCollectorSpeaksChinese) {
   EXPECT_TRUE(
       Contains(run.err, "保存了 5 张图片，写了 1 个空占位文件，保留了 0 个原有文件；宝贝保存在 "))
       << run.err;
+
+  // What made a request go again is said in Chinese too.
+  const std::string picture = Cup().gallery_images[0];
+  const std::string picture_host = picture.substr(8, picture.find('/', 8) - 8);  // "https://"
+  const RefusingPort refusing;
+  const ScopedEnv pictures_refused(
+      "TESSALY_CONNECT_TO", picture_host + ":443:127.0.0.1:" + std::to_string(refusing.Port()) +
+                                "," + marketplace_.ConnectToValue());
+  const CollectorResult retried =
+      Collect(Link(Cup()), {"--retries", "1", "--no-desc", "--no-sku", "--no-info"});
+  EXPECT_EQ(retried.exit_code, 4) << retried.Shown();
+  EXPECT_TRUE(Contains(retried.err,
+                       "重试：" + Cup().gallery_images[0] + "：连接失败；接下来第 2 次（共 2 次）"))
+      << retried.err;
 }
 
 }  // namespace
