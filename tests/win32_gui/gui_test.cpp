@@ -606,12 +606,18 @@ TEST_F(GuiTest, ARunWithFailuresEndsWithOneBoxNamingTheLog) {
   marketplace_.SetImageStatus(product.gallery_images[0], 404);
   const HWND main = Start();
   ASSERT_NE(main, nullptr);
-  SetTextOf(Control(main, ui::kMainWindow, "编辑框1"), Link(product.id));
+  const HWND links = Control(main, ui::kMainWindow, "编辑框1");
+  SetTextOf(links, Link(product.id));
+  ASSERT_TRUE(WaitUntil([&] { return GuiWindowOf(main, true) == links; }, 5s));
   Click(Control(main, ui::kMainWindow, "按钮1"));
 
   const std::wstring text = AnswerMessageBox(L"提示");
   EXPECT_NE(text.find(L"张图片未能下载"), std::wstring::npos) << WideToUtf8(text);
   EXPECT_NE(text.find(L"采集日志.txt"), std::wstring::npos) << WideToUtf8(text);
+  // The box came from the run's thread; the main window has the keyboard again.
+  EXPECT_TRUE(WaitUntil([&] { return GuiWindowOf(main, false) == main; }, 5s))
+      << GuiWindowOf(main, false);
+  EXPECT_TRUE(IsChild(main, GuiWindowOf(main, true))) << GuiWindowOf(main, true);
   EXPECT_EQ(TextOf(Control(main, ui::kMainWindow, "标签1")), L"下载完毕,点击查看！");
   EXPECT_NE(RunFile("采集日志.txt").find("picture failed: "), std::string::npos);
 }

@@ -17,8 +17,17 @@ int ShowMessageBox(const Text& message, int style, const Text& caption) {
   static const std::wstring default_caption = Utf8ToWide(ui::kDefaultMessageCaption);
   const std::wstring title = caption.empty() ? default_caption : GbkToWide(caption);
   // A box without owner leaves no window active when it closes; the window it came
-  // from takes the keyboard again, its focus where it was.
-  const HWND active = GetActiveWindow();
+  // from takes the keyboard again, its focus where it was. A box of the run's thread
+  // came from the program's window in front, as that thread has no window of its own.
+  HWND active = GetActiveWindow();
+  if (active == nullptr) {
+    const HWND front = GetForegroundWindow();
+    DWORD process = 0;
+    if (front != nullptr && GetWindowThreadProcessId(front, &process) != 0 &&
+        process == GetCurrentProcessId()) {
+      active = front;
+    }
+  }
   const int answer = MessageBoxW(nullptr, GbkToWide(message).c_str(), title.c_str(),
                                  static_cast<UINT>(style) | MB_TASKMODAL);
   if (active != nullptr && IsWindow(active)) {
