@@ -1,6 +1,7 @@
 #include "collect/picture_queue.h"
 
 #include "collect/completed_products.h"
+#include "collect/run_failures.h"
 #include "text/file_primitives.h"
 #include "text/stop_signal.h"
 
@@ -63,9 +64,7 @@ void SettlePicture(RunState& state, int product, const Text& address, const Text
       if (download.retries > 0) state.Window.RequestRecovered(address);
       state.Window.ImageSaved(path);
     } else {
-      CountProductFailure(state, product);
-      state.Failures.NotWritten(path, false);
-      state.Window.NotWritten(path, false);
+      ReportNotWritten(state, product, path, false);
     }
     return;
   } else {
@@ -81,9 +80,7 @@ void SettlePicture(RunState& state, int product, const Text& address, const Text
   } else {
     failure.outcome = Outcome::kNotWritten;
   }
-  CountProductFailure(state, product);
-  state.Failures.PictureFailed(failure);
-  state.Window.PictureFailed(failure);
+  ReportPictureFailure(state, product, failure);
 }
 
 }  // namespace tessaly

@@ -1,6 +1,6 @@
 #include "collect/product_folder.h"
 
-#include "collect/completed_products.h"
+#include "collect/run_failures.h"
 #include "text/file_primitives.h"
 #include "text/text_primitives.h"
 
@@ -25,9 +25,7 @@ bool EnsureFolder(RunState& state, const Text& folder) {
   // A file of that name stands in the folder's way; it is left alone.
   const bool there = PathExists(folder) ? FileLength(folder) < 0 : MakeDirectory(folder);
   if (!there) {
-    CountProductFailure(state, state.ProductIndex);
-    const Text shown = detail_folder::WithoutSeparator(folder);
-    if (!state.Failures.NotWritten(shown, true).empty()) state.Window.NotWritten(shown, true);
+    ReportNotWritten(state, state.ProductIndex, detail_folder::WithoutSeparator(folder), true);
   }
   return there;
 }

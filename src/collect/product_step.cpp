@@ -5,11 +5,11 @@
 #include "collect/completed_products.h"
 #include "collect/cookie_file.h"
 #include "collect/cookie_page_address.h"
-#include "collect/page_failure.h"
 #include "collect/page_request.h"
 #include "collect/page_yield.h"
 #include "collect/picture_queue.h"
 #include "collect/product_folder.h"
+#include "collect/run_failures.h"
 #include "collect/safe_name.h"
 #include "collect/sanitize_name.h"
 #include "collect/steps.h"
@@ -63,9 +63,7 @@ bool ProductStep(RunState& state) {
   // The wall is a report of its own; anything else that is not the whole page is
   // told, though the product goes on with what arrived.
   if (!ReportPageFailure(state, pageAddress, status, pageComplete) && state.Title.empty()) {
-    state.Failures.PageUntitled(pageAddress);
-    CountProductFailure(state, state.ProductIndex);
-    state.Window.PageUntitled(pageAddress);
+    ReportPageUntitled(state, pageAddress);
   }
 
   // The title stays whole for the information file; only the folder name is made
@@ -86,9 +84,7 @@ bool ProductStep(RunState& state) {
     // replaces the record an earlier, complete page gave.
     if ((pageComplete || !PathExists(infoFile)) &&
         !WriteFileBytes(infoFile, ToBytes(ProductInfo(state, pageAddress)))) {
-      state.Failures.NotWritten(infoFile, false);
-      CountProductFailure(state, state.ProductIndex);
-      state.Window.NotWritten(infoFile, false);
+      ReportNotWritten(state, state.ProductIndex, infoFile, false);
     }
   }
   return true;

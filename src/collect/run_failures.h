@@ -1,0 +1,25 @@
+#pragma once
+
+#include "collect/failure_report.h"
+#include "collect/run_state.h"
+#include "text/text.h"
+
+namespace tessaly {
+
+// Each failure of the run is counted against its product, which then stays out of
+// the record of complete products, kept for the run's log, and told to the window.
+
+// When a page request did not bring the whole page: `status` is the request's
+// status out-value, `complete` its completeness out-value. Whether it told.
+bool ReportPageFailure(RunState& state, const Text& address, const Text& status, bool complete);
+
+// A page that arrived whole but names no product title.
+void ReportPageUntitled(RunState& state, const Text& address);
+
+void ReportPictureFailure(RunState& state, int product, const PictureFailure& failure);
+
+// A file that could not be written, or a folder that could not be made; a folder
+// is told once however many of the product's files it would have held.
+void ReportNotWritten(RunState& state, int product, const Text& path, bool folder);
+
+}  // namespace tessaly
