@@ -20,6 +20,20 @@ std::string RecordLine(const Text& productId, const std::string& boxes) {
   return GbkToUtf8(productId) + "\t" + boxes + "\t";
 }
 
+// The text's lines, each ending in CR LF, without empty ones and without those that
+// start with `prefix`.
+std::string LinesWithout(const std::string& text, const std::string& prefix) {
+  std::string kept;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t end = std::min(text.find('\n', from), text.size());
+    std::string line = text.substr(from, end - from);
+    from = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.rfind(prefix, 0) != 0) kept += line + "\r\n";
+  }
+  return kept;
+}
+
 void RecordIfComplete(RunState& state, int product) {
   const auto found = state.Products.find(product);
   if (found == state.Products.end()) return;
@@ -27,10 +41,12 @@ void RecordIfComplete(RunState& state, int product) {
   if (!progress.stepsDone || progress.pendingPictures > 0) return;
   if (progress.failures == 0) {
     const Text path = CompletedRecordPath(state);
-    const Bytes old = ReadFileBytes(path);
-    std::string record(old.begin(), old.end());
-    if (!record.empty() && record.back() != '\n') record += "\r\n";
-    record += RecordLine(progress.id, progress.boxes) + LocalTimeText(std::time(nullptr)) + "\r\n";
+    const Bytes bytes = ReadFileBytes(path);
+    const std::string line = RecordLine(progress.id, progress.boxes);
+    // The product's earlier line for the same boxes gives way to this one, so the
+    // record does not grow with every run that collects the same links again.
+    std::string record = LinesWithout(std::string(bytes.begin(), bytes.end()), line);
+    record += line + LocalTimeText(std::time(nullptr)) + "\r\n";
     WriteFileBytes(path, Bytes(record.begin(), record.end()));
   }
   state.Products.erase(found);

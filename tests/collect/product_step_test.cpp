@@ -290,6 +290,14 @@ TEST_F(ProductStepTest, OnlyProductsCollectedCompletelyAreRecorded) {
   EXPECT_EQ(Run(), RunEnd::kAntiScraping);
 
   EXPECT_EQ(RecordedProducts(), (std::vector<std::string>{"111111111111\t1111"}));
+
+  // Collected again, with other boxes and then the same: one line for each.
+  window_.ticked[static_cast<int>(CheckBox::kSkuImages)] = false;
+  EXPECT_EQ(Run(), RunEnd::kAntiScraping);
+  window_.ticked[static_cast<int>(CheckBox::kSkuImages)] = true;
+  EXPECT_EQ(Run(), RunEnd::kAntiScraping);
+  EXPECT_EQ(RecordedProducts(),
+            (std::vector<std::string>{"111111111111\t1011", "111111111111\t1111"}));
 }
 
 TEST_F(ProductStepTest, CookieFileIsReadAgainForEveryProduct) {
