@@ -93,7 +93,7 @@ Lines ProductTree(const std::string& folder, const FixtureProduct& product,
 }
 
 // The record of the products collected completely, one line each: the ID, the four
-// boxes, the time ("YYYY-MM-DD HH:MM:SS") and CR LF between tabs.
+// boxes and the time ("YYYY-MM-DD HH:MM:SS") between tabs, then CR LF.
 std::string RecordLine(const std::string& folder, const Lines& ids) {
   std::size_t size = 0;
   for (const std::string& id : ids) size += id.size() + std::string("\t1111\t").size() + 19 + 2;
