@@ -61,6 +61,8 @@ FixtureProduct MakeProduct(int index, const CatalogueShape& shape) {
   product.price = std::to_string(9 + index % 40) + ".90";
   product.item_number = "TS-" + std::to_string(2024000 + index);
   product.charset = index % 3 == 2 ? "utf-8" : "gbk";
+  product.layout = shape.layout;
+  if (index % 2 == 0) product.video = FixtureMarketplace::MainVideo(product.id);
 
   const int images = std::max(0, shape.images);
   const int skus = images >= 3 ? std::max(1, images / 4) : 0;
@@ -97,10 +99,12 @@ std::vector<FixtureProduct> ServeCatalogue(FixtureMarketplace& marketplace,
   std::vector<FixtureProduct> products;
   for (int index = 0; index < shape.products; ++index) {
     FixtureProduct product = MakeProduct(index, shape);
-    // The fixture serves the description document; the page and the pictures are
-    // replaced by padded pages and real PNG pictures.
+    // The fixture serves the description document and the video; the page and the
+    // pictures are replaced by padded pages and real PNG pictures.
     marketplace.AddProduct(product);
     std::string page = FixtureMarketplace::RenderPage(product);
+    // Every layout ends its script data before the end of the body, so the filler
+    // stays outside it.
     const std::size_t body_end = page.rfind("</body>");
     page.insert(body_end, PaddingFor(page, shape.page_kb, product.charset == "gbk"));
     marketplace.SetProductPage(product.id, page);
@@ -128,7 +132,7 @@ std::vector<std::string> CollectionAddresses(const std::vector<FixtureProduct>& 
     addresses.push_back(ProductLink(product));
     addresses.insert(addresses.end(), product.gallery_images.begin(), product.gallery_images.end());
     if (!product.description_images.empty()) {
-      addresses.push_back(FixtureMarketplace::DescriptionAddress(product.id));
+      addresses.push_back(FixtureMarketplace::DescriptionAddress(product.id, product.layout));
     }
     addresses.insert(addresses.end(), product.description_images.begin(),
                      product.description_images.end());

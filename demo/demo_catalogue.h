@@ -14,11 +14,14 @@ struct CatalogueShape {
   int images = 8;     // per product: gallery, description and SKU pictures together
   int image_kb = 40;  // each picture
   int page_kb = 0;    // each product page is padded to this size; 0: as rendered
+  // Every product page's layout: today's by default.
+  PageLayout layout = PageLayout::kCurrent;
 };
 
 // Puts the products on `marketplace`: pages with Chinese titles, prices, item
-// numbers, description documents, SKU options and generated PNG pictures. The
-// products are returned in link order.
+// numbers, description documents, SKU options, main videos (every other product;
+// the classic page names none) and generated PNG pictures. The products are
+// returned in link order.
 std::vector<testing::FixtureProduct> ServeCatalogue(testing::FixtureMarketplace& marketplace,
                                                     const CatalogueShape& shape);
 

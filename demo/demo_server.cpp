@@ -23,15 +23,17 @@ constexpr char kUsage[] =
     "Usage: tessaly-demo-server [options]\n"
     "\n"
     "Serves a synthetic marketplace on 127.0.0.1 under the real host names: the\n"
-    "version text \"1\", product pages, description documents and generated PNG\n"
-    "pictures. Prints the two environment variables that point the app or\n"
-    "tessaly-collect at it, and the links to paste; serves until stopped.\n"
+    "version text \"1\", product pages, description documents, main videos and\n"
+    "generated PNG pictures. Prints the two environment variables that point the\n"
+    "app or tessaly-collect at it, and the links to paste; serves until stopped.\n"
     "\n"
     "Options:\n"
     "  --products N      number of products (default 6)\n"
     "  --images N        pictures per product (default 8)\n"
     "  --image-kb N      size of each picture in KB (default 40)\n"
     "  --page-kb N       pad each product page to N KB (default: no padding)\n"
+    "  --layout L        the product pages' layout: current (today's pages, the\n"
+    "                    default), modules or classic (pages of about 2015-2018)\n"
     "  --delay-ms N      every answer waits N ms, like a server far away (default 0)\n"
     "  --fail-percent P  about P in 100 pages, description documents and pictures\n"
     "                    fail once or twice before they are served: the connection\n"
@@ -54,6 +56,31 @@ struct ServerOptions {
   std::string links_file;
   std::string urls_file;
 };
+
+struct LayoutName {
+  const char* name;
+  tessaly::PageLayout layout;
+};
+constexpr LayoutName kLayouts[] = {{"current", tessaly::PageLayout::kCurrent},
+                                   {"modules", tessaly::PageLayout::kModules},
+                                   {"classic", tessaly::PageLayout::kClassic}};
+
+bool ParseLayout(const std::string& text, tessaly::PageLayout& layout) {
+  for (const LayoutName& known : kLayouts) {
+    if (text == known.name) {
+      layout = known.layout;
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* NameOf(tessaly::PageLayout layout) {
+  for (const LayoutName& known : kLayouts) {
+    if (known.layout == layout) return known.name;
+  }
+  return "?";
+}
 
 bool ParseCount(const std::string& text, int& value) {
   char* end = nullptr;
@@ -98,6 +125,10 @@ std::string ParseArguments(int argc, char** argv, ServerOptions& options) {
       if (!ParseCount(value, *count)) return "not a count: " + name + " " + value;
       if (count == &options.fail_percent && *count > 100) {
         return "not a percentage: " + name + " " + value;
+      }
+    } else if (name == "--layout") {
+      if (!ParseLayout(value, options.shape.layout)) {
+        return "not a layout: " + name + " " + value + " (current, modules or classic)";
       }
     } else if (name == "--seed") {
       if (!ParseSeed(value, options.seed)) return "not a seed: " + name + " " + value;
@@ -181,6 +212,7 @@ int main(int argc, char** argv) {
       "Point the app or tessaly-collect at it from another shell:\n\n%s\nLinks to paste:\n%s\n",
       products.size(), marketplace.Server().HttpPort(), marketplace.Server().HttpsPort(),
       exports.c_str(), Lines(links).c_str());
+  std::printf("Product pages in the %s layout.\n", NameOf(options.shape.layout));
   if (options.delay_ms > 0) std::printf("Every answer waits %d ms.\n", options.delay_ms);
   if (options.fail_percent > 0) {
     std::printf(

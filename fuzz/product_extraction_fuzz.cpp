@@ -1,8 +1,8 @@
-// Everything the collection takes out of a product page, from any page: the title
-// and the folder name made of it, the item number and price, the gallery addresses
-// without their size suffix, the description address, the SKU pictures and their
-// file names, the product IDs. The steps' own functions (page_yield.h) and the run's
-// ID pattern; what must hold is that no name taken from a page can leave its folder
+// Everything the collection takes out of a product page, from any page, in any of
+// its layouts: the title and the folder name made of it, the gallery addresses, the
+// video, the description address, the SKU pictures and their file names, the wall
+// check, the product IDs. The product step's own reader (product_page.h) and the
+// run's ID pattern; what must hold is that no name taken from a page can leave its folder
 // or be refused for its length, and that every address handed to the download is
 // either refused or an http(s) address.
 #include <cstddef>
@@ -11,8 +11,10 @@
 
 #include "collect/page_patterns.h"
 #include "collect/page_yield.h"
+#include "collect/product_page.h"
 #include "collect/safe_name.h"
 #include "collect/sanitize_name.h"
+#include "collect/wall_check.h"
 #include "fuzz_input.h"
 #include "http/request_url.h"
 #include "text/file_primitives.h"
@@ -48,11 +50,11 @@ constexpr std::size_t kCheckedPictures = 64;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Text page(reinterpret_cast<const char*>(data), size);
 
-  // The product step: the folder is named after the title.
-  CheckComponent(tessaly::SafeName(tessaly::ProductTitle(page)), {}, true);
-  static_cast<void>(tessaly::MeetsWall(page));
-  static_cast<void>(tessaly::ProductItemNumber(page));
-  static_cast<void>(tessaly::ProductPrice(page));
+  // The product step reads the page once, in whichever layout it carries; the
+  // folder is named after the title.
+  const tessaly::ProductPage product = tessaly::ReadProductPage(page);
+  CheckComponent(tessaly::SafeName(product.title), {}, true);
+  static_cast<void>(tessaly::MeetsWall(page, product, {}));
   // The run's product IDs, as the product step names the information file.
   tessaly::PatternMatcher matcher;
   if (matcher.Search(tessaly::kProductIdPattern, page)) {
@@ -63,26 +65,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  // The main pictures, without their size suffix.
-  const auto gallery = tessaly::GalleryPictureAddresses(page);
-  for (std::size_t i = 0; i < gallery.size() && i < kCheckedPictures; ++i) {
-    CheckAddress(gallery[i]);
+  // The main pictures (without their size suffix in a classic page).
+  for (std::size_t i = 0; i < product.gallery.size() && i < kCheckedPictures; ++i) {
+    CheckAddress(product.gallery[i]);
   }
+  CheckAddress(product.videoAddress);
 
   // The description document's address, and the pictures of a document that is
   // the page itself (any text may come back).
-  CheckAddress(tessaly::DescriptionDocumentAddress(page));
+  CheckAddress(product.descriptionAddress);
   const auto description = tessaly::DescriptionPictureAddresses(page);
   for (std::size_t i = 0; i < description.size() && i < kCheckedPictures; ++i) {
     CheckAddress(description[i]);
   }
 
-  // The SKU pictures, named after their options (or their index past the names).
-  const auto skus = tessaly::SkuPictures(page);
-  for (std::size_t i = 0; i < skus.size() && i < kCheckedPictures; ++i) {
-    CheckAddress(skus[i].address);
+  // The SKU pictures, named after their options (or their position).
+  for (std::size_t i = 0; i < product.skus.size() && i < kCheckedPictures; ++i) {
+    CheckAddress(product.skus[i].address);
     static const Text kSuffix = ".jpg";
-    const Text& fileName = skus[i].fileName;
+    const Text& fileName = product.skus[i].fileName;
     FUZZ_CHECK(fileName.ends_with(kSuffix));
     CheckComponent(fileName.substr(0, fileName.size() - kSuffix.size()), kSuffix, false);
   }

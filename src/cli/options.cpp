@@ -45,10 +45,14 @@ constexpr char kUsage[] =
     "  --resume         skip the products an earlier run collected completely, with\n"
     "                   the same boxes, into the same category folder (recorded in\n"
     "                   its 采集记录.txt): after the wall, no page is asked for again\n"
+    "  --video          also save each product's main video, as 主图视频/1.mp4 in its\n"
+    "                   folder\n"
     "  -h, --help       show this help\n"
     "\n"
-    "Settings file: DIR/tessaly.ini, section [collect], keys jobs, retries, wait and\n"
-    "resume with the values above, for example \"jobs = 4\" or \"resume = true\".\n"
+    "Settings file: DIR/tessaly.ini, section [collect], keys jobs, retries, wait,\n"
+    "resume and video with the values above, for example \"jobs = 4\" or\n"
+    "\"resume = true\", and user_agent: the product page request's User-Agent in\n"
+    "place of the default one (printable ASCII; empty: the default).\n"
     "A line starting with \";\" or \"#\" is a comment, and so is the rest of a line\n"
     "after a blank and \";\" or \"#\".\n"
     "The options win over the file. An unknown key or section is noted on standard\n"
@@ -106,13 +110,15 @@ constexpr char kUsageChinese[] =
     "                   0 到 600 秒，可以有小数，如 0.5 或 1.25-3（默认：0）\n"
     "  --resume         跳过以前完整采集过（勾选相同、分类文件夹相同，记在其中的\n"
     "                   采集记录.txt 里）的宝贝：遇到防采集后不必重新访问已采好的宝贝\n"
+    "  --video          同时保存每个宝贝的主图视频，存为宝贝文件夹里的 主图视频/1.mp4\n"
     "  -h, --help       显示本帮助\n"
     "\n"
-    "设置文件：文件夹/tessaly.ini，[collect] 小节，键 jobs、retries、wait 和 resume，\n"
-    "值的写法同上，例如 \"jobs = 4\" 或 \"resume = true\"。以 \";\" 或 \"#\" 开头的行\n"
-    "是注释，空格后的 \";\" 或 \"#\" 之后也是注释。命令行选项优先于文件。未知的键或\n"
-    "小节会在标准错误上提示并忽略；无法使用的值（没有被选项替代时）会让程序在\n"
-    "访问网络之前以退出码 66 结束。\n"
+    "设置文件：文件夹/tessaly.ini，[collect] 小节，键 jobs、retries、wait、resume 和\n"
+    "video，值的写法同上，例如 \"jobs = 4\" 或 \"resume = true\"；还有 user_agent：\n"
+    "宝贝页面请求的 User-Agent，代替默认的（可打印的 ASCII 文字；为空时用默认的）。\n"
+    "以 \";\" 或 \"#\" 开头的行是注释，空格后的 \";\" 或 \"#\" 之后也是注释。命令行\n"
+    "选项优先于文件。未知的键或小节会在标准错误上提示并忽略；无法使用的值（没有被\n"
+    "选项替代时）会让程序在访问网络之前以退出码 66 结束。\n"
     "\n"
     "状态文字输出到标准输出，一行一个；提示框内容和说明输出到标准错误，每个没能\n"
     "获取的页面或图片一行。程序不会打开浏览器或文件管理器。\n"
@@ -146,6 +152,13 @@ std::optional<SettingKey> SettingOption(std::string_view name) {
   if (name == "-j" || name == "--jobs") return SettingKey::kJobs;
   if (name == "--retries") return SettingKey::kRetries;
   if (name == "--wait") return SettingKey::kWait;
+  return std::nullopt;
+}
+
+// Options that turn a setting on, as "<key> = true" in the settings file would.
+std::optional<SettingKey> SettingSwitch(std::string_view name) {
+  if (name == "--resume") return SettingKey::kResume;
+  if (name == "--video") return SettingKey::kVideo;
   return std::nullopt;
 }
 
@@ -189,19 +202,19 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
       options.help = true;
       continue;
     }
-    if (argument == "--resume") {
-      options.settings.push_back({SettingKey::kResume, "true"});
-      continue;
-    }
 
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
-    if (bool* flag = SwitchTarget(options, name)) {
+    bool* flag = SwitchTarget(options, name);
+    const std::optional<SettingKey> settingSwitch = SettingSwitch(name);
+    if (flag != nullptr || settingSwitch) {
       if (equals != std::string::npos) {
         parsed.error =
             ChineseUser() ? "选项 " + name + " 不带值" : "option " + name + " takes no value";
-      } else {
+      } else if (flag != nullptr) {
         *flag = false;
+      } else {
+        options.settings.push_back({*settingSwitch, "true"});
       }
       continue;
     }

@@ -23,7 +23,7 @@ struct Options {
   bool product_info = true;
   std::string run_directory;  // empty: the current folder
   std::string cookie_file;    // empty: the run directory's cookie file
-  // -j, --retries, --wait and --resume in the order given, each checked while
+  // -j, --retries, --wait, --resume and --video in the order given, each checked while
   // parsing; they replace the settings file's values, a later one an earlier one.
   std::vector<SettingValue> settings;
   bool help = false;

@@ -111,9 +111,9 @@ void TerminalWindow::PageFailed(const Text& address, const Text& statusText, boo
 
 // The app files such a product into the category folder without a word; a
 // collector's caller must learn that this product is not what it seems.
-void TerminalWindow::PageUntitled(const Text& address) {
+void TerminalWindow::PageUntitled(const Text& address, const Text& keptPage) {
   ++tally_.failures;
-  display_.Note(report_.PageUntitled(address));
+  display_.Note(report_.PageUntitled(address, keptPage));
 }
 
 void TerminalWindow::NotWritten(const Text& path, bool folder) {

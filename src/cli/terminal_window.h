@@ -38,7 +38,7 @@ class TerminalWindow : public WindowOperations {
   void ImageSaved(const Text& path) override;
   void PictureFailed(const PictureFailure& failure) override;
   void PageFailed(const Text& address, const Text& statusText, bool cutOff) override;
-  void PageUntitled(const Text& address) override;
+  void PageUntitled(const Text& address, const Text& keptPage) override;
   void RequestRetried(const Text& address, const std::string& what, int nextTry,
                       int tries) override;
   void RequestRecovered(const Text& address) override;

@@ -72,7 +72,8 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
     const Text productId = state.ProductId;
     // Collected completely before, with these boxes: after the wall, a run that
     // resumes asks the marketplace for nothing it has.
-    if (state.Settings.resume && CollectedBefore(state, productId, TickedBoxes(window))) {
+    if (state.Settings.resume &&
+        CollectedBefore(state, productId, TickedBoxes(window, state.Settings))) {
       window.ProductSkipped(ProductPageAddress(state.MatchedText));
       ++state.ProductIndex;
       continue;
@@ -89,6 +90,7 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
     MainImageStep(state);
     DescriptionImageStep(state);
     SkuImageStep(state);
+    VideoStep(state);
     ProductStepsDone(state, state.ProductIndex, productId);
     if (RunStopSignal().Requested()) return StopRun(state, started);
     ++state.ProductIndex;

@@ -58,9 +58,10 @@ Text CompletedRecordPath(const RunState& state) {
   return ConcatText(GetRunDirectory(), kPathSeparator, state.CategoryFolder, "采集记录.txt"_gbk);
 }
 
-std::string TickedBoxes(WindowOperations& window) {
+std::string TickedBoxes(WindowOperations& window, const RunSettings& settings) {
   std::string boxes;
   for (CheckBox box : kRecordedBoxes) boxes += window.IsTicked(box) ? '1' : '0';
+  if (settings.video) boxes += '1';
   return boxes;
 }
 
@@ -90,6 +91,7 @@ void ProductStepsDone(RunState& state, int product, const Text& productId) {
   ProductProgress& progress = state.Products[product];
   progress.id = productId;
   progress.boxes.resize(std::size(kRecordedBoxes), '0');
+  if (state.Settings.video) progress.boxes += '1';
   progress.stepsDone = true;
   RecordIfComplete(state, product);
 }

@@ -14,8 +14,10 @@ namespace tessaly {
 // even when it was not itself resuming. Written whole after each such product.
 Text CompletedRecordPath(const RunState& state);
 
-// The four boxes as the record writes them, read now.
-std::string TickedBoxes(WindowOperations& window);
+// The four boxes as the record writes them, read now; with a fifth "1" when the run
+// saves main videos, so that a product collected without its video is not skipped
+// by a run that wants it. Without videos the record is as it always was.
+std::string TickedBoxes(WindowOperations& window, const RunSettings& settings);
 
 // Reads a box when the product's step for it is due, and keeps the answer for the
 // product's record: the record says what was collected, even when the user changed

@@ -1,4 +1,5 @@
 #include "collect/completed_products.h"
+#include "collect/description_document.h"
 #include "collect/page_request.h"
 #include "collect/page_yield.h"
 #include "collect/product_folder.h"
@@ -8,21 +9,40 @@
 #include "text/gbk.h"
 
 namespace tessaly {
+namespace {
+
+// A classic page's document is read as it always was. Today's documents are a
+// script holding the description's HTML, served in UTF-8 more often than not and
+// with the pictures in img tags of any host; a document of another form falls back
+// to the classic reading of its whole text.
+std::vector<Text> DocumentPictures(PageLayout layout, const Text& document,
+                                   const PageAnswer& answer) {
+  if (layout == PageLayout::kClassic) return DescriptionPictureAddresses(document);
+  const Text decoded = DecodeDescriptionDocument(answer.body, answer.headers);
+  if (std::optional<std::vector<Text>> pictures = OfferDetailsPictures(decoded)) {
+    return std::move(*pictures);
+  }
+  return DescriptionPictureAddresses(decoded);
+}
+
+}  // namespace
 
 void DescriptionImageStep(RunState& state) {
   if (!BoxTicked(state, CheckBox::kDescriptionImages)) return;
   const Text folder = PrepareImageFolder(state, "详情图"_gbk);
 
   // The page only names the description document; its pictures stand in there.
-  const Text documentAddress = DescriptionDocumentAddress(state.PageText);
+  const Text& documentAddress = state.Product.descriptionAddress;
   Text status;
   bool complete = false;
-  const Text document = RequestPage(state, documentAddress, nullptr, &status, &complete);
+  PageAnswer answer;
+  const Text document = RequestPage(state, documentAddress, nullptr, &status, &complete, &answer);
   // A page without a description names no document; only a named one can fail.
   if (!documentAddress.empty()) {
     ReportPageFailure(state, documentAddress, status, complete);
   }
-  SavePictures(state, NumberedPictureJobs(DescriptionPictureAddresses(document), folder));
+  SavePictures(
+      state, NumberedPictureJobs(DocumentPictures(state.Product.layout, document, answer), folder));
 }
 
 }  // namespace tessaly

@@ -37,13 +37,20 @@ std::string FailureReport::PageFailed(const Text& address, const Text& statusTex
              (cutOff ? "cut off (" + status + ")" : status));
 }
 
-std::string FailureReport::PageUntitled(const Text& address) {
+std::string FailureReport::PageUntitled(const Text& address, const Text& keptPage) {
   ++pages_;
+  const std::string kept = Utf8Path(keptPage);
   if (ChineseUser()) {
-    return Add("页面没有宝贝标题：" + OneLine(address) + "：未找到宝贝标题，文件放在分类文件夹里");
+    std::string line =
+        "页面没有宝贝标题：" + OneLine(address) + "：未找到宝贝标题，文件放在分类文件夹里";
+    if (!kept.empty()) line += "；页面已保存为 " + kept + "，请把这个文件发给开发者";
+    return Add(line);
   }
-  return Add("page without a product title: " + OneLine(address) +
-             ": no product title was found; its files are in the category folder");
+  std::string line = "page without a product title: " + OneLine(address) +
+                     ": no product title was found; its files are in the category folder";
+  if (!kept.empty())
+    line += "; the page is kept as " + kept + " (send that file to the developers)";
+  return Add(line);
 }
 
 std::string FailureReport::PictureFailed(const PictureFailure& failure) {

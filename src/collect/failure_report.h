@@ -17,7 +17,8 @@ class FailureReport {
  public:
   // Each gives the line (UTF-8) it adds.
   std::string PageFailed(const Text& address, const Text& statusText, bool cutOff);
-  std::string PageUntitled(const Text& address);
+  // `keptPage`: where the page's bytes were kept; empty when they could not be.
+  std::string PageUntitled(const Text& address, const Text& keptPage);
   std::string PictureFailed(const PictureFailure& failure);
   // A folder or a file that could not be made; a folder is told once a run.
   // Empty when the folder was told already.

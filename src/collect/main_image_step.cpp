@@ -1,5 +1,4 @@
 #include "collect/completed_products.h"
-#include "collect/page_yield.h"
 #include "collect/product_folder.h"
 #include "collect/save_image.h"
 #include "collect/steps.h"
@@ -11,7 +10,7 @@ void MainImageStep(RunState& state) {
   if (!BoxTicked(state, CheckBox::kMainImages)) return;
   const Text folder = PrepareImageFolder(state, "主图"_gbk);
 
-  SavePictures(state, NumberedPictureJobs(GalleryPictureAddresses(state.PageText), folder));
+  SavePictures(state, NumberedPictureJobs(state.Product.gallery, folder));
 }
 
 }  // namespace tessaly

@@ -5,22 +5,30 @@
 #include "http/http_request.h"
 #include "http/retry_policy.h"
 #include "text/stop_signal.h"
+#include "text/text_primitives.h"
 
 namespace tessaly {
 
-Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* status,
-                 bool* complete) {
+Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* status, bool* complete,
+                 PageAnswer* answer, const Text& extraHeaders) {
   const int tries = state.Settings.retries + 1;
   for (int attempt = 1;; ++attempt) {
     Text sent = cookies != nullptr ? *cookies : Text();
+    // A try that fails early writes no body: none of an earlier try may be left.
+    if (answer != nullptr) *answer = PageAnswer{};
     TryOutcome outcome;
-    Text page = HttpRequest(address, {.cookies = cookies != nullptr ? &sent : nullptr,
-                                      .status = status,
-                                      .complete = complete,
-                                      .outcome = &outcome});
+    Text page =
+        HttpRequest(address, {.cookies = cookies != nullptr ? &sent : nullptr,
+                              .extraHeaders = extraHeaders,
+                              .responseHeaders = answer != nullptr ? &answer->headers : nullptr,
+                              .status = status,
+                              .responseBytes = answer != nullptr ? &answer->body : nullptr,
+                              .complete = complete,
+                              .outcome = &outcome});
     const bool again = IsTransient(outcome) && attempt < tries && !RunStopSignal().Requested();
     if (!again) {
       if (cookies != nullptr) *cookies = sent;
+      if (answer != nullptr) answer->finalAddress = outcome.finalAddress;
       const bool answered = outcome.chain.end == ChainEnd::kResponse && outcome.httpStatus < 400;
       if (attempt > 1 && answered) state.Window.RequestRecovered(address);
       return page;
@@ -30,6 +38,11 @@ Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* stat
       return page;
     }
   }
+}
+
+Text ProductPageHeaders(const RunSettings& settings) {
+  if (settings.userAgent.empty()) return {};
+  return ConcatText("User-Agent: ", settings.userAgent);
 }
 
 void PaceProductPage(RunState& state) {

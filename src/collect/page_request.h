@@ -10,7 +10,21 @@ namespace tessaly {
 // tries; every retry and a recovery are told to the window. The out-values are those
 // of the last try. `cookies` == nullptr sends none; otherwise every try carries the
 // same value (the merged one comes back from the last).
-Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* status, bool* complete);
+// `answer`, when given, gets the last try's body as it came, its header block and the
+// address the redirects ended at. `extraHeaders` are header lines joined by CR LF,
+// sent with every try; a line there replaces the default line of its header.
+struct PageAnswer {
+  Bytes body;
+  Text headers;
+  std::string finalAddress;
+};
+Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* status, bool* complete,
+                 PageAnswer* answer = nullptr, const Text& extraHeaders = {});
+
+// The header lines of a product page request beyond the defaults: the User-Agent the
+// settings name, if any. Only the product page carries it: a seller sets it to look
+// like the browser the cookies came from, and the other requests carry no cookies.
+Text ProductPageHeaders(const RunSettings& settings);
 
 // Waits until a product page request may start: at least the run's `wait` after the
 // start of the one before (a random time when it is a range). Returns at once for the

@@ -26,14 +26,14 @@ std::vector<Text> AllMatches(const char* pattern, const Text& subject) {
   return matches;
 }
 
-Text SkuFileName(const TextArray& names, int index) {
+}  // namespace
+
+Text SkuFileName(const Text& optionName, int position) {
   static const Text kSuffix = ".jpg";
-  Text name = names.Has(index) ? SanitizeName(names.Item(index)) : Text();
-  if (name.empty()) name = ToText(index);
+  Text name = SanitizeName(optionName);
+  if (name.empty()) name = ToText(position);
   return SafeName(name, kSuffix) + kSuffix;
 }
-
-}  // namespace
 
 // A page writes "&quot;" where the seller wrote a quote: the names are made of
 // what a person reads.
@@ -49,7 +49,7 @@ Text ProductPrice(const Text& page) {
   return DecodeCharacterReferences(Between(page, kPriceMarkers));
 }
 
-bool MeetsWall(const Text& page) {
+bool MeetsClassicWall(const Text& page) {
   return FindText(page, kWallText, 1, false) != -1 ||
          FindText(page, WallMarkerImageAddress(), 1, false) != -1;
 }
@@ -81,7 +81,7 @@ std::vector<SkuPicture> SkuPictures(const Text& page) {
   int index = 0;
   for (Text& address : AllMatches(kSkuPicturePattern, options)) {
     ++index;
-    pictures.push_back({std::move(address), SkuFileName(names, index)});
+    pictures.push_back({std::move(address), SkuFileName(names.Item(index), index)});
   }
   return pictures;
 }

@@ -2,10 +2,11 @@
 
 #include <vector>
 
+#include "collect/product_page.h"
 #include "text/text.h"
 
-// What a product page yields, as the collection steps take it: functions of the
-// page text alone, so the steps, the tests and the fuzz targets share one reading.
+// How a page of the classic layout yields a product: by its meta tags and markup
+// markers. Functions of the page text alone; ReadProductPage puts them together.
 namespace tessaly {
 
 // The og:title with the characters a file name cannot hold replaced (SanitizeName):
@@ -17,7 +18,7 @@ Text ProductPrice(const Text& page);
 
 // Whether the marketplace showed its anti-scraping wall (the login form or the
 // wall's picture) instead of the product.
-bool MeetsWall(const Text& page);
+bool MeetsClassicWall(const Text& page);
 
 // The gallery's pictures in page order, full size (their size suffix cut out).
 std::vector<Text> GalleryPictureAddresses(const Text& page);
@@ -28,14 +29,15 @@ Text DescriptionDocumentAddress(const Text& page);
 // The pictures of that document, in order.
 std::vector<Text> DescriptionPictureAddresses(const Text& document);
 
-// A picture of the first SKU option list and the file name it is saved under, with
-// ".jpg". Names and pictures are paired by position alone: an option without a
-// name shifts the pairs, so a picture past the last name is named after its 1-based
+// The pictures of the first SKU option list, with the file names they are saved
+// under. Names and pictures are paired by position alone: an option without a name
+// shifts the pairs, so a picture past the last name is named after its 1-based
 // position instead.
-struct SkuPicture {
-  Text address;
-  Text fileName;
-};
 std::vector<SkuPicture> SkuPictures(const Text& page);
+
+// The file name, with ".jpg", of the SKU picture at 1-based `position` whose option
+// is called `name`: SanitizeName'd and fitted to the file system, or the position
+// when the name is empty.
+Text SkuFileName(const Text& name, int position);
 
 }  // namespace tessaly

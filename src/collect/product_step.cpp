@@ -6,13 +6,15 @@
 #include "collect/cookie_file.h"
 #include "collect/cookie_page_address.h"
 #include "collect/page_request.h"
-#include "collect/page_yield.h"
 #include "collect/picture_queue.h"
 #include "collect/product_folder.h"
+#include "collect/product_page.h"
 #include "collect/run_failures.h"
 #include "collect/safe_name.h"
 #include "collect/sanitize_name.h"
 #include "collect/steps.h"
+#include "collect/unread_page.h"
+#include "collect/wall_check.h"
 #include "http/cookie_file_forms.h"
 #include "text/file_primitives.h"
 #include "text/gbk.h"
@@ -50,11 +52,16 @@ bool ProductStep(RunState& state) {
   Text status;
   bool pageComplete = false;
   PaceProductPage(state);
-  state.PageText = RequestPage(state, pageAddress, &state.CookieText, &status, &pageComplete);
+  PageAnswer answer;
+  state.PageText = RequestPage(state, pageAddress, &state.CookieText, &status, &pageComplete,
+                               &answer, ProductPageHeaders(state.Settings));
   if (RunStopSignal().Requested()) return false;
 
-  state.Title = ProductTitle(state.PageText);
-  if (MeetsWall(state.PageText)) {
+  // The page is read here once; the steps after this one take what they need from
+  // the product and never read the page again.
+  state.Product = ReadProductPage(state.PageText);
+  state.Title = state.Product.title;
+  if (MeetsWall(state.PageText, state.Product, answer.finalAddress)) {
     // The product before has its pictures whole and in place before the run ends.
     SettlePictures(state);
     StopAtWall(state, pageAddress);
@@ -62,8 +69,10 @@ bool ProductStep(RunState& state) {
   }
   // The wall is a report of its own; anything else that is not the whole page is
   // told, though the product goes on with what arrived.
+  // A page that arrived whole without a product is kept as it came, so that a
+  // layout no reader knows yet is there to be looked at.
   if (!ReportPageFailure(state, pageAddress, status, pageComplete) && state.Title.empty()) {
-    ReportPageUntitled(state, pageAddress);
+    ReportPageUntitled(state, pageAddress, KeepUnreadPage(state, answer.body));
   }
 
   // The title stays whole for the information file; only the folder name is made
@@ -77,8 +86,8 @@ bool ProductStep(RunState& state) {
   static const Text kInfoSuffix = ".txt";
   state.ProductId = SafeName(SanitizeName(state.ProductId), kInfoSuffix);
   if (BoxTicked(state, CheckBox::kProductInfo)) {
-    state.ItemNumber = ProductItemNumber(state.PageText);
-    state.Price = ProductPrice(state.PageText);
+    state.ItemNumber = state.Product.itemNumber;
+    state.Price = state.Product.price;
     const Text infoFile = ConcatText(productFolder, kPathSeparator, state.ProductId, kInfoSuffix);
     // A page cut off mid-way may lack the price or the item number: it never
     // replaces the record an earlier, complete page gave.

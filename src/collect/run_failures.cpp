@@ -17,10 +17,10 @@ bool ReportPageFailure(RunState& state, const Text& address, const Text& status,
   return true;
 }
 
-void ReportPageUntitled(RunState& state, const Text& address) {
+void ReportPageUntitled(RunState& state, const Text& address, const Text& keptPage) {
   CountProductFailure(state, state.ProductIndex);
-  state.Failures.PageUntitled(address);
-  state.Window.PageUntitled(address);
+  state.Failures.PageUntitled(address, keptPage);
+  state.Window.PageUntitled(address, keptPage);
 }
 
 void ReportPictureFailure(RunState& state, int product, const PictureFailure& failure) {

@@ -13,8 +13,9 @@ namespace tessaly {
 // status out-value, `complete` its completeness out-value. Whether it told.
 bool ReportPageFailure(RunState& state, const Text& address, const Text& status, bool complete);
 
-// A page that arrived whole but names no product title.
-void ReportPageUntitled(RunState& state, const Text& address);
+// A page that arrived whole but names no product title; `keptPage` is where its
+// bytes were kept (empty: they could not be).
+void ReportPageUntitled(RunState& state, const Text& address, const Text& keptPage);
 
 void ReportPictureFailure(RunState& state, int product, const PictureFailure& failure);
 

@@ -17,8 +17,9 @@ namespace {
 
 constexpr std::string_view kSettingsFileName = "tessaly.ini";
 constexpr std::string_view kSectionName = "collect";
-constexpr std::array<SettingKey, 4> kKeys = {SettingKey::kJobs, SettingKey::kRetries,
-                                             SettingKey::kWait, SettingKey::kResume};
+constexpr std::array<SettingKey, 6> kKeys = {SettingKey::kJobs,  SettingKey::kRetries,
+                                             SettingKey::kWait,  SettingKey::kResume,
+                                             SettingKey::kVideo, SettingKey::kUserAgent};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -120,9 +121,36 @@ Text ChineseExpectation(SettingKey key) {
     case SettingKey::kWait:
       return "应为 0 到 600 的秒数，如 2、0.5 或范围 1-3"_gbk;
     case SettingKey::kResume:
+    case SettingKey::kVideo:
       return "应为 true 或 false"_gbk;
+    case SettingKey::kUserAgent:
+      return "应为可打印的 ASCII 文字，如浏览器的 User-Agent"_gbk;
   }
   return {};
+}
+
+// A value as the messages show it: a control character written out ("\r",
+// "\x1B"), so that a line break or a terminal's escape in the file cannot break the
+// line that names it. GBK's second bytes are 0x40 and above, never 0x7F, so a byte
+// scan cannot split a character.
+Text Shown(const Text& value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  Text shown;
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += c;
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else {
+      shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+    }
+  }
+  return shown;
 }
 
 Text Where(const Text& path, int line) { return ConcatText(path, ":", ToText(line), ": "); }
@@ -169,6 +197,13 @@ bool ParseWait(std::string_view text, double& waitMin, double& waitMax) {
   return true;
 }
 
+bool ParseUserAgent(std::string_view text, Text& userAgent) {
+  const auto printable = [](char c) { return c >= 0x20 && c < 0x7F; };
+  if (!std::all_of(text.begin(), text.end(), printable)) return false;
+  userAgent = Text(text);
+  return true;
+}
+
 bool ApplySetting(SettingKey key, std::string_view value, RunSettings& settings) {
   switch (key) {
     case SettingKey::kJobs:
@@ -179,6 +214,10 @@ bool ApplySetting(SettingKey key, std::string_view value, RunSettings& settings)
       return ParseWait(value, settings.waitMin, settings.waitMax);
     case SettingKey::kResume:
       return ParseSwitch(value, settings.resume);
+    case SettingKey::kVideo:
+      return ParseSwitch(value, settings.video);
+    case SettingKey::kUserAgent:
+      return ParseUserAgent(value, settings.userAgent);
   }
   return false;
 }
@@ -192,7 +231,10 @@ const char* SettingExpectation(SettingKey key) {
     case SettingKey::kWait:
       return "seconds from 0 to 600, such as 2, 0.5 or a range 1-3";
     case SettingKey::kResume:
+    case SettingKey::kVideo:
       return "true or false";
+    case SettingKey::kUserAgent:
+      return "printable ASCII text, such as a browser's User-Agent";
   }
   return "";
 }
@@ -207,6 +249,10 @@ const char* SettingKeyName(SettingKey key) {
       return "wait";
     case SettingKey::kResume:
       return "resume";
+    case SettingKey::kVideo:
+      return "video";
+    case SettingKey::kUserAgent:
+      return "user_agent";
   }
   return "";
 }
@@ -312,16 +358,19 @@ Text DescribeUnknownSetting(const UnknownSetting& entry, const Text& path) {
 Text DescribeSettingsProblem(const SettingsProblem& problem) {
   if (ChineseUser()) {
     return ConcatText(Where(problem.path, problem.line), SettingKeyName(problem.key), " 的值“"_gbk,
-                      problem.value, "”无法使用（"_gbk, ChineseExpectation(problem.key), "）"_gbk);
+                      Shown(problem.value), "”无法使用（"_gbk, ChineseExpectation(problem.key),
+                      "）"_gbk);
   }
   return ConcatText(Where(problem.path, problem.line), "cannot use ", SettingKeyName(problem.key),
-                    " = \"", problem.value, "\" (expected ", SettingExpectation(problem.key), ")");
+                    " = \"", Shown(problem.value), "\" (expected ", SettingExpectation(problem.key),
+                    ")");
 }
 
 Text SettingsProblemMessage(const SettingsProblem& problem) {
   return ConcatText("设置文件 "_gbk, problem.path, " 第 "_gbk, ToText(problem.line), " 行 "_gbk,
-                    SettingKeyName(problem.key), " 的值“"_gbk, problem.value, "”无法使用（"_gbk,
-                    ChineseExpectation(problem.key), "），本次采集使用默认设置。"_gbk);
+                    SettingKeyName(problem.key), " 的值“"_gbk, Shown(problem.value),
+                    "”无法使用（"_gbk, ChineseExpectation(problem.key),
+                    "），本次采集使用默认设置。"_gbk);
 }
 
 RunSettings ReadRunSettingsOrTell(WindowOperations& window) {

@@ -19,6 +19,11 @@ struct RunSettings {
   // Products an earlier run collected completely, with the same boxes into the same
   // category folder, are skipped without a request.
   bool resume = false;
+  // Each product's main video is saved beside its pictures.
+  bool video = false;
+  // The product page request's User-Agent line in place of the default one; empty:
+  // the default. Printable ASCII only, so it goes on the wire as it is.
+  Text userAgent{};
 
   bool operator==(const RunSettings&) const = default;
 };
@@ -38,9 +43,12 @@ bool ParseRetries(std::string_view text, int& retries);
 // "true" or "false" (also yes/no, on/off, 1/0, in any case).
 bool ParseSwitch(std::string_view text, bool& value);
 bool ParseWait(std::string_view text, double& waitMin, double& waitMax);
+// Any printable ASCII text, blanks inside included; empty for the default. A control
+// character or a byte above 0x7E could not go on the wire as the user wrote it.
+bool ParseUserAgent(std::string_view text, Text& userAgent);
 
-// The three keys of the [collect] section, for naming them.
-enum class SettingKey { kJobs, kRetries, kWait, kResume };
+// The keys of the [collect] section, for naming them.
+enum class SettingKey { kJobs, kRetries, kWait, kResume, kVideo, kUserAgent };
 const char* SettingKeyName(SettingKey key);
 // What a value of the key must look like, in English: "a whole number from 1 to 16".
 const char* SettingExpectation(SettingKey key);

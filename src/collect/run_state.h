@@ -8,6 +8,7 @@
 #include <random>
 
 #include "collect/failure_report.h"
+#include "collect/product_page.h"
 #include "collect/run_settings.h"
 #include "collect/window_operations.h"
 #include "text/pattern_matcher.h"
@@ -55,6 +56,9 @@ struct RunState {
   Text ProductFolderName;
   Text ItemNumber;
   Text Price;
+  // The page read once by the product step; the steps after it take what they need
+  // from here and never read the page text themselves.
+  ProductPage Product;
   // Every picture file this run has written: its path, and the address of the
   // picture written there whole (empty for a placeholder or a part). A file this
   // run wrote holds no picture worth keeping for another product.

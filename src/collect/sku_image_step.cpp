@@ -1,5 +1,4 @@
 #include "collect/completed_products.h"
-#include "collect/page_yield.h"
 #include "collect/product_folder.h"
 #include "collect/save_image.h"
 #include "collect/steps.h"
@@ -14,9 +13,8 @@ void SkuImageStep(RunState& state) {
   const Text folder = PrepareImageFolder(state, "SKU图"_gbk);
 
   std::vector<PictureJob> jobs;
-  for (SkuPicture& picture : SkuPictures(state.PageText)) {
-    jobs.push_back(
-        {std::move(picture.address), ConcatText(folder, kPathSeparator, picture.fileName)});
+  for (const SkuPicture& picture : state.Product.skus) {
+    jobs.push_back({picture.address, ConcatText(folder, kPathSeparator, picture.fileName)});
   }
   SavePictures(state, jobs);
 }

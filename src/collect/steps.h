@@ -13,5 +13,7 @@ bool ProductStep(RunState& state);
 void MainImageStep(RunState& state);
 void DescriptionImageStep(RunState& state);
 void SkuImageStep(RunState& state);
+// Saves the product's main video when the settings ask for it and the page names one.
+void VideoStep(RunState& state);
 
 }  // namespace tessaly

@@ -60,7 +60,8 @@ class WindowOperations : public Desktop {
   virtual void PageFailed(const Text& /*address*/, const Text& /*statusText*/, bool /*cutOff*/) {}
   // Told when a product page arrived whole but named no product title: a removed
   // product, a check page that is not recognised as the wall, a changed layout.
-  virtual void PageUntitled(const Text& /*address*/) {}
+  // `keptPage` is where the page's bytes were kept, empty when they could not be.
+  virtual void PageUntitled(const Text& /*address*/, const Text& /*keptPage*/) {}
   // Told when a request (a page, a description document, a picture) failed in a way
   // worth another try, which comes next: `what` is a few words on what happened,
   // `nextTry` the number of the coming try (2 for the first retry) of `tries` at most.

@@ -292,7 +292,16 @@ Text HttpRequest(const Text& url, int method, const Text& body, Text* cookies,
   const ChainOutcome outcome =
       PerformChain(easy.get(), state, first, !noRedirect,
                    [&call](const Hop& hop) { return ConfigureHop(call, hop); });
-  if (tryOutcome != nullptr) *tryOutcome = DescribeTry(outcome, state);
+  if (tryOutcome != nullptr) {
+    *tryOutcome = DescribeTry(outcome, state);
+    // Redirects are followed hop by hop on this handle, so its effective address is
+    // where the chain ended.
+    char* effective = nullptr;
+    if (curl_easy_getinfo(easy.get(), CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
+        effective != nullptr) {
+      tryOutcome->finalAddress = effective;
+    }
+  }
   int failure = 0;
   switch (outcome.end) {
     case ChainEnd::kNotConfigured:

@@ -19,6 +19,8 @@ struct TryOutcome {
   bool haveHeaders = false;
   TransferState::Abort abort = TransferState::Abort::kNone;
   std::string retryAfter;  // the final response's Retry-After value, if any
+  // The address of the last request of the redirect chain; empty when none was made.
+  std::string finalAddress;
 };
 
 TryOutcome DescribeTry(const ChainOutcome& chain, const TransferState& state);

@@ -45,12 +45,17 @@ struct TransferEngine::Blocking : TransferSlot {
 };
 
 struct TransferEngine::Picture : TransferSlot {
-  Picture(Ticket number, Text from, Text to)
-      : TransferSlot{false}, ticket(number), address(std::move(from)), path(std::move(to)) {}
+  Picture(Ticket number, Text from, Text to, std::size_t cap)
+      : TransferSlot{false},
+        ticket(number),
+        address(std::move(from)),
+        path(std::move(to)),
+        bodyCap(cap) {}
 
   Ticket ticket;
   Text address;
   Text path;
+  std::size_t bodyCap;  // 0: BodyCap(), read when each try starts
   int tries = 0;
   Clock::time_point due;
   // The try under way; all of it is made afresh for the next try.
@@ -92,12 +97,13 @@ void TransferEngine::Wake() {
   if (multi_ != nullptr) curl_multi_wakeup(multi_);
 }
 
-TransferEngine::Ticket TransferEngine::SubmitPicture(const Text& address, const Text& path) {
+TransferEngine::Ticket TransferEngine::SubmitPicture(const Text& address, const Text& path,
+                                                     std::size_t bodyCap) {
   Ticket ticket = 0;
   {
     std::lock_guard lock(mutex_);
     ticket = nextTicket_++;
-    submitted_.push_back(std::make_unique<Picture>(ticket, address, path));
+    submitted_.push_back(std::make_unique<Picture>(ticket, address, path, bodyCap));
   }
   Wake();
   return ticket;
@@ -246,6 +252,7 @@ bool TransferEngine::StartPicture(Picture& picture) {
   picture.connectTo = std::make_unique<CurlList>();
   picture.headers = std::make_unique<CurlList>();
   picture.state = std::make_unique<TransferState>(std::chrono::milliseconds(DownloadIdleMs()));
+  if (picture.bodyCap != 0) picture.state->bodyCap = picture.bodyCap;
   picture.chain.reset();
   picture.file.reset();
   if (!*picture.easy) return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -61,8 +62,9 @@ class TransferEngine {
 
   using Ticket = std::uint64_t;
   // Queues the download of `address` into a temporary file beside `path` (whose
-  // folder should exist by now). Returns at once.
-  Ticket SubmitPicture(const Text& address, const Text& path);
+  // folder should exist by now). Returns at once. A body beyond `bodyCap` bytes is
+  // cut there, as a read that failed part-way; 0 means BodyCap(), a picture's.
+  Ticket SubmitPicture(const Text& address, const Text& path, std::size_t bodyCap = 0);
   // Waits until the picture is done. Retries of any picture that happen meanwhile
   // are told to `onRetry` on the calling thread, in the order they happened.
   PictureDownload WaitForPicture(Ticket ticket,

@@ -359,6 +359,10 @@ TEST_F(CollectCliTest, APageWithoutAProductTitleEndsWithCodeFourAndIsNamed) {
   EXPECT_FALSE(Contains(result.err, Link(Cup()))) << result.err;
   // Filed where the app files it: the category folder itself.
   EXPECT_TRUE(NativeExists(run_directory_.Join("阿里巴巴/610000000005.txt")));
+  // The page is kept as it came, and the line names it for the seller to send.
+  const JoinedPath kept = run_directory_.Join("未识别页面/610000000005.html");
+  EXPECT_EQ(ReadNativeFile(kept), FixtureMarketplace::RenderPage(untitled));
+  EXPECT_TRUE(Contains(result.err, "the page is kept as " + ShownPath(kept))) << result.err;
 }
 
 TEST_F(CollectCliTest, NoProductIdEndsWithCodeOne) {

@@ -92,7 +92,7 @@ TEST(PageYieldTest, Wall) {
       {"the wall's picture", "<img src=\"" + WallMarkerImageAddress() + "\"/>", true},
       {"empty page", "", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(MeetsWall(c.page), c.wall) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(MeetsClassicWall(c.page), c.wall) << c.name;
 }
 
 TEST(PageYieldTest, GalleryPicturesComeFullSizeInPageOrder) {

@@ -151,13 +151,17 @@ TEST_F(ProductStepTest, PageWithoutTitleOrFieldsPutsTheFilesIntoTheCategoryFolde
 
   EXPECT_EQ(Run(), RunEnd::kFinished);
 
-  EXPECT_EQ(Tree(), TreeOf({
-                        "阿里巴巴/",
-                        FileLine("阿里巴巴/333333333333.txt", InfoFile(product.id, "", "", "")),
-                        "阿里巴巴/主图/",
-                        ImageLine("阿里巴巴/主图/1.jpg", product.gallery_images[0]),
-                        "阿里巴巴/详情图/",
-                    }));
+  // The page no reader understood is kept beside the run's log, as it came.
+  EXPECT_EQ(Tree(),
+            TreeOf({
+                "阿里巴巴/",
+                FileLine("阿里巴巴/333333333333.txt", InfoFile(product.id, "", "", "")),
+                "阿里巴巴/主图/",
+                ImageLine("阿里巴巴/主图/1.jpg", product.gallery_images[0]),
+                "阿里巴巴/详情图/",
+                "未识别页面/",
+                FileLine("未识别页面/333333333333.html", FixtureMarketplace::RenderPage(product)),
+            }));
 }
 
 TEST_F(ProductStepTest, UnreachablePageStillMakesTheFolderAndTheRunGoesOn) {

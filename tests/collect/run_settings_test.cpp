@@ -120,6 +120,70 @@ TEST(RunSettingsFileTest, ReadsTheCollectSectionWithCommentsCaseBomAndLineEnding
   EXPECT_FALSE(IsValidUtf8(cases[3].content));  // the GBK case is what it says
 }
 
+TEST(RunSettingsFileTest, VideoIsASwitchAndUserAgentTheRestOfTheLine) {
+  const std::string chrome =
+      "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+      "Chrome/120.0.0.0 Safari/537.36";
+  struct Case {
+    std::string line;
+    bool video;
+    std::string userAgent;
+  };
+  const Case cases[] = {
+      {"video = true", true, ""},
+      {"VIDEO=On ; 主图视频", true, ""},
+      {"video = 0", false, ""},
+      {"user_agent = " + chrome, false, chrome},  // no blank before its semicolons
+      {"User_Agent =\t" + chrome + "  # Chrome 120", false, chrome},
+      {"user_agent = Tessaly/1.0 ; a note", false, "Tessaly/1.0"},
+      {"user_agent = a=b;c#d", false, "a=b;c#d"},
+      {"user_agent =", false, ""},  // the default
+      {"user_agent", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const SettingsReading reading = ParseRunSettings("[collect]\n" + c.line + "\n", kPath);
+
+    EXPECT_TRUE(reading.problems.empty());
+    EXPECT_EQ(reading.settings.video, c.video);
+    EXPECT_EQ(reading.settings.userAgent, c.userAgent);
+  }
+  EXPECT_EQ(RunSettings{}.video, false);
+  EXPECT_EQ(RunSettings{}.userAgent, "");
+}
+
+TEST(RunSettingsFileTest, AUserAgentThatCouldNotGoOnTheWireAsWrittenCannotBeUsed) {
+  struct Case {
+    std::string value;  // UTF-8, as in the file
+    std::string shown;  // in the collector's line, UTF-8
+  };
+  const Case cases[] = {
+      {"Mozilla/5.0\rX-Evil: 1", "Mozilla/5.0\\rX-Evil: 1"},
+      {"Mozilla\t5.0", "Mozilla\\t5.0"},
+      {"Mozilla\x1B[2J", "Mozilla\\x1B[2J"},
+      {"Mozilla\x7F", "Mozilla\\x7F"},
+      {"浏览器/1.0", "浏览器/1.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const SettingsReading reading = ParseRunSettings(
+        Utf8ToGbk("[collect]\nuser_agent = Tessaly/1\nuser_agent = " + c.value + "\n"), kPath);
+
+    EXPECT_EQ(reading.settings, RunSettings{});  // the earlier line does not count either
+    ASSERT_EQ(reading.problems.size(), 1u);
+    EXPECT_EQ(reading.problems[0].line, 3);
+    EXPECT_EQ(reading.problems[0].key, SettingKey::kUserAgent);
+    EXPECT_EQ(GbkToUtf8(DescribeSettingsProblem(reading.problems[0])),
+              "/run/tessaly.ini:3: cannot use user_agent = \"" + c.shown +
+                  "\" (expected printable ASCII text, such as a browser's User-Agent)");
+  }
+  const SettingsReading video = ParseRunSettings("[collect]\nvideo = maybe\n", kPath);
+  ASSERT_EQ(video.problems.size(), 1u);
+  EXPECT_EQ(GbkToUtf8(SettingsProblemMessage(video.problems[0])),
+            "设置文件 /run/tessaly.ini 第 2 行 video 的值“maybe”无法使用（应为 true 或 "
+            "false），本次采集使用默认设置。");
+}
+
 TEST(RunSettingsFileTest, UnknownKeysAndSectionsAreListedWithTheirLinesAndIgnored) {
   const std::string content = Utf8ToGbk(
       "jobs = 2\n"        // 1: before any section

@@ -81,6 +81,10 @@ void FakeWindow::PageFailed(const Text& address, const Text& statusText, bool cu
          (cutOff ? "|cut off" : ""));
 }
 
+void FakeWindow::PageUntitled(const Text& address, const Text& keptPage) {
+  Record("page-untitled:" + GbkToUtf8(address) + "|" + ShownPath(keptPage));
+}
+
 std::vector<std::string> FakeWindow::Events() const {
   std::lock_guard guard(lock_);
   return events_;

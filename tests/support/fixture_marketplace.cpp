@@ -1,6 +1,7 @@
 #include "support/fixture_marketplace.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -15,6 +16,13 @@ namespace {
 
 constexpr char kImageHost[] = "cbu01.alicdn.com";
 constexpr char kDescriptionHost[] = "itemcdn.1688.com";
+// Where today's pages keep their description documents.
+constexpr char kCurrentDescriptionHost[] = "itemcdn.tmall.com";
+constexpr char kVideoHost[] = "cloud.video.taobao.com";
+constexpr char kVideoCdnHost[] = "tbm-auth.alicdn.com";
+constexpr char kLoginHost[] = "login.1688.com";
+constexpr char kLoginPath[] = "/member/signin.htm";
+constexpr char kSliderSuffix[] = "/_____tmd_____/punish";
 constexpr char kVersionPath[] = "/e/yz/didud_uvadadu.txt";
 
 // "https://host/path" → {host, path}.
@@ -33,9 +41,19 @@ std::string WithSizeSuffix(const std::string& address) {
   return address.substr(0, dot) + ".400x400" + address.substr(dot);
 }
 
-std::string DescriptionPath(const std::string& id) { return "/1688offer/" + id + ".html"; }
+std::string DescriptionPath(const std::string& id, PageLayout layout) {
+  if (layout == PageLayout::kClassic) return "/1688offer/" + id + ".html";
+  return "/1688offer/icoss" + id;
+}
 
-std::string RenderDescription(const std::vector<std::string>& images) {
+std::string DescriptionHost(PageLayout layout) {
+  return layout == PageLayout::kClassic ? kDescriptionHost : kCurrentDescriptionHost;
+}
+
+// The address without its query, as the fixture server matches paths.
+std::string WithoutQuery(const std::string& path) { return path.substr(0, path.find('?')); }
+
+std::string RenderClassicDescription(const std::vector<std::string>& images) {
   std::string html = "var offer_details={\"content\":\"<p>";
   for (const std::string& image : images) {
     html += "<img src=\\\"" + image + "\\\" alt=\\\"\\\"/>";
@@ -180,6 +198,309 @@ std::string ErrorPage(int status, const char* reason) {
   return "<html><body><h1>" + std::to_string(status) + " " + reason + "</h1></body></html>";
 }
 
+// The bytes, or what SetImageStatus asked for instead: an HTTP error with an HTML
+// page, or (kCutOff) status 200 and half the bytes before the connection closes.
+void AnswerBytes(httplib::Response& response, const std::string& bytes, const char* type,
+                 int status) {
+  if (status == FixtureMarketplace::kCutOff) {
+    response.set_content_provider(
+        bytes.size(), type, [bytes](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+          if (offset > 0) return false;  // closes the connection mid-body
+          sink.write(bytes.data(), bytes.size() / 2);
+          return true;
+        });
+    return;
+  }
+  if (status != 0) {
+    response.status = status;
+    response.set_content("<html><body><h1>" + std::to_string(status) + "</h1></body></html>",
+                         "text/html");
+    return;
+  }
+  response.set_content(bytes, type);
+}
+
+// Sixteen hex digits that follow from the text alone, for tokens the marketplace
+// signs its addresses with.
+std::string HexDigest(std::uint32_t seed, const std::string& text) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx",
+                static_cast<unsigned long long>(FailureHash(seed, text)));
+  return hex;
+}
+
+// A JSON string of UTF-8 text. With `escape_first_han` its first Han character is
+// written as a \uXXXX escape, as the marketplace's scripts write some of theirs,
+// so that a reader that passes escapes through undecoded gives another title.
+std::string Quoted(const std::string& text, bool escape_first_han = false) {
+  std::string json = "\"";
+  bool escaped = !escape_first_han;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (!escaped && byte >= 0xE4 && byte <= 0xE9 && i + 2 < text.size()) {
+      const unsigned code = (byte & 0x0Fu) << 12 |
+                            (static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6 |
+                            (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+      if (code >= 0x4E00 && code <= 0x9FFF) {
+        char escape[7];
+        std::snprintf(escape, sizeof escape, "\\u%04x", code);
+        json += escape;
+        i += 2;
+        escaped = true;
+        continue;
+      }
+    }
+    if (byte == '"' || byte == '\\') {
+      json += '\\';
+      json += static_cast<char>(byte);
+    } else if (byte < 0x20) {
+      char escape[7];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      json += escape;
+    } else {
+      json += static_cast<char>(byte);
+    }
+  }
+  return json + "\"";
+}
+
+std::string QuotedList(const std::vector<std::string>& texts) {
+  std::string json = "[";
+  for (const std::string& text : texts) json += (json.size() > 1 ? "," : "") + Quoted(text);
+  return json + "]";
+}
+
+// [{"price":"2.30"},{"price":"20.52"}] for the range "2.30-20.52": the lowest and
+// the highest price, which the classic page wrote joined by "-".
+std::string CurrentPrices(const std::string& price) {
+  std::string json = "[";
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t dash = price.find('-', start);
+    if (start > 0) json += ",";
+    json += "{\"price\":" + Quoted(price.substr(start, dash - start)) + "}";
+    if (dash == std::string::npos) break;
+    start = dash + 1;
+  }
+  return json + "]";
+}
+
+// The product's attributes as today's pages list them, the brand first.
+std::string FeatureAttributes(const FixtureProduct& product) {
+  std::string json = "[{\"name\":\"品牌\",\"value\":\"其他\"}";
+  if (!product.item_number.empty()) {
+    json += ",{\"name\":\"货号\",\"value\":" + Quoted(product.item_number) + "}";
+  }
+  return json + ",{\"name\":\"产地\",\"value\":\"浙江\"}]";
+}
+
+// The gallery as a list of picture records: the full size and a small one beside
+// it, which is not the picture to save.
+std::string ImageRecords(const FixtureProduct& product) {
+  std::string json = "[";
+  for (const std::string& image : product.gallery_images) {
+    if (json.size() > 1) json += ",";
+    const auto dot = image.rfind('.');
+    const std::string small = dot == std::string::npos
+                                  ? image + ".310x310"
+                                  : image.substr(0, dot) + ".310x310" + image.substr(dot);
+    json += "{\"fullPathImageURI\":" + Quoted(image) + ",\"size310x310ImageURI\":" + Quoted(small) +
+            "}";
+  }
+  return json + "]";
+}
+
+// Both option lists, as skuProps holds them: the colours with their pictures, then
+// the sizes, which have none.
+std::string SkuPropsList(const FixtureProduct& product) {
+  std::string json = "[{\"prop\":\"颜色\",\"fid\":3216,\"value\":[";
+  bool first = true;
+  for (const auto& [name, image] : product.skus) {
+    if (!first) json += ",";
+    first = false;
+    json += "{\"name\":" + Quoted(name);
+    if (!image.empty()) json += ",\"imageUrl\":" + Quoted(image);
+    json += "}";
+  }
+  return json + "]},{\"prop\":\"尺码\",\"fid\":450,\"value\":[{\"name\":\"均码\"}]}]";
+}
+
+// JavaScript, not JSON: the weights are keyed by bare SKU numbers.
+std::string SkuWeights(const FixtureProduct& product) {
+  std::string js = "{";
+  for (std::size_t i = 0; i < product.skus.size(); ++i) {
+    if (i > 0) js += ",";
+    js += std::to_string(5931007583129ULL + i) + (i % 2 == 0 ? ":0.6000" : ":0.5");
+  }
+  return js + "}";
+}
+
+std::string PageHead(const FixtureProduct& product) {
+  return "<!DOCTYPE html>\n<html><head>\n<meta charset=\"" + product.charset + "\">\n<title>" +
+         product.title + " - 阿里巴巴</title>\n</head><body>\n";
+}
+
+// The pages of about 2015-2018: meta tags and markers in the markup.
+std::string RenderClassicPage(const FixtureProduct& product) {
+  std::string html = "<!DOCTYPE html>\n<html><head>\n<meta charset=\"" + product.charset +
+                     "\">\n<title>" + product.title + " - 阿里巴巴</title>\n";
+  if (!product.title.empty()) {
+    html += "<meta property=\"og:title\" content=\"" + product.title + "\"/>\n";
+  }
+  if (!product.price.empty()) {
+    html += "<meta property=\"og:product:price\" content=\"" + product.price + "\"/>\n";
+  }
+  html += "</head><body>\n";
+  if (!product.item_number.empty()) {
+    html +=
+        "<div class=\"obj-attr\"><span>货号:" + product.item_number + "，品牌:其他</span></div>\n";
+  }
+  html += "<div class=\"tab-content-container\"><ul class=\"nav nav-tabs fd-clr\">\n";
+  for (const std::string& image : product.gallery_images) {
+    html += "<li class=\"tab-trigger\"><div class=\"vertical-img\"><img src=\"" +
+            WithSizeSuffix(image) + "\" alt=\"\"/></div></li>\n";
+  }
+  html += "</ul></div>\n<a hidefocus=\"true\" class=\"next\" href=\"#\">next</a>\n";
+  if (!product.description_images.empty()) {
+    html += "<div id=\"desc-lazyload-container\" data-tfs-url=\"" +
+            FixtureMarketplace::DescriptionAddress(product.id) + "\"></div>\n";
+  }
+  html += "<script>var iDetailData = {\"sku\":{" + RenderSkuProps(product) + "}};</script>\n";
+  html += "</body></html>\n";
+  return html;
+}
+
+// Today's pages: the whole product in one object literal that a script hands to a
+// function, result.data (components by name) and the offer's global data.
+std::string RenderCurrentPage(const FixtureProduct& product) {
+  const std::string description_address =
+      product.description_images.empty()
+          ? std::string()
+          : FixtureMarketplace::DescriptionAddress(product.id, PageLayout::kCurrent);
+  std::string sku_model = "{";
+  if (!product.skus.empty()) {
+    sku_model += "\"skuProps\":" + SkuPropsList(product) + ",\"skuWeight\":" + SkuWeights(product);
+  }
+  sku_model += "}";
+
+  std::string data =
+      "{\"Root\":{\"componentType\":\"Root\",\"fields\":{\"dataJson\":{\"offerId\":" + product.id +
+      ",\"images\":" + ImageRecords(product) + ",\"skuModel\":" + sku_model + "}}}";
+  if (!product.title.empty()) {
+    data +=
+        ",\"productTitle\":{\"componentType\":\"@ali/tdmod-od-pc-offer-title\",\"fields\":{"
+        "\"title\":" +
+        Quoted(product.title, true) + "}}";
+  }
+  if (!product.price.empty()) {
+    data +=
+        ",\"mainPrice\":{\"componentType\":\"@ali/tdmod-od-pc-offer-price\",\"fields\":{"
+        "\"finalPriceModel\":{\"tradeWithoutPromotion\":{\"offerPriceDisplay\":" +
+        Quoted(product.price) +
+        "}},\"priceModel\":{\"currentPrices\":" + CurrentPrices(product.price) + "}}}";
+  }
+  data += ",\"gallery\":{\"componentType\":\"@ali/tdmod-pc-od-main-pic\",\"fields\":{";
+  if (!product.title.empty()) data += "\"subject\":" + Quoted(product.title, true) + ",";
+  data += "\"offerImgList\":" + QuotedList(product.gallery_images);
+  if (!product.video.empty()) {
+    data +=
+        ",\"video\":{\"videoId\":" + product.id + ",\"videoUrl\":" + Quoted(product.video) + "}";
+  }
+  data += "}}";
+  if (!description_address.empty()) {
+    data +=
+        ",\"description\":{\"componentType\":\"@ali/tdmod-od-pc-offer-description\",\"fields\":{"
+        "\"detailUrl\":" +
+        Quoted(description_address) + "}}";
+  }
+  data += "}";
+
+  std::string offer_detail =
+      "{\"offerId\":" + product.id + ",\"featureAttributes\":" + FeatureAttributes(product);
+  if (!description_address.empty()) offer_detail += ",\"detailUrl\":" + Quoted(description_address);
+  offer_detail += "}";
+
+  std::string html = PageHead(product);
+  html += "<div id=\"root\" class=\"od-pc-layout\"></div>\n<script>\n";
+  html +=
+      "window.contextPath='/default';window.context=(function(b,d){var "
+      "c=d.result||{};if(c.global){c.global.contextPath=b}return d})(window.contextPath,{"
+      "\"result\":{\"success\":true,\"data\":" +
+      data + ",\"global\":{\"globalData\":{\"model\":{\"offerDetail\":" + offer_detail +
+      "}}}}});\n";
+  html += "</script>\n</body></html>\n";
+  return html;
+}
+
+// The pages of the module framework: modules keyed by ID, each naming its component,
+// and the data every module shares.
+std::string RenderModulesPage(const FixtureProduct& product) {
+  std::vector<std::string> modules;
+  const auto add = [&modules](const char* component, const std::string& data) {
+    modules.push_back("\"" + std::to_string(1081181309101ULL + modules.size()) +
+                      "\":{\"componentType\":\"@ali/tdmod-" + component + "\",\"data\":" + data +
+                      "}");
+  };
+  if (!product.title.empty()) {
+    add("od-pc-offer-title", "{\"title\":" + Quoted(product.title, true) + "}");
+  }
+  if (!product.price.empty()) {
+    add("od-pc-offer-price",
+        "{\"priceModel\":{\"currentPrices\":" + CurrentPrices(product.price) + "}}");
+  }
+  add("od-pc-attribute-new", FeatureAttributes(product));
+  std::string main_pic = "{\"offerImgList\":" + QuotedList(product.gallery_images);
+  if (!product.video.empty()) {
+    main_pic +=
+        ",\"video\":{\"videoId\":" + product.id + ",\"videoUrl\":" + Quoted(product.video) + "}";
+  }
+  add("pc-od-main-pic", main_pic + "}");
+  if (!product.description_images.empty()) {
+    add("od-pc-offer-description",
+        "{\"detailUrl\":" +
+            Quoted(FixtureMarketplace::DescriptionAddress(product.id, PageLayout::kModules)) + "}");
+  }
+  add("od-pc-offer-cross", "{\"offerList\":[]}");
+
+  std::string json = "{\"data\":{";
+  for (std::size_t i = 0; i < modules.size(); ++i) json += (i > 0 ? "," : "") + modules[i];
+  json += "},\"globalData\":{\"tempModel\":{\"offerId\":" + product.id;
+  if (!product.title.empty()) json += ",\"offerTitle\":" + Quoted(product.title, true);
+  json += "},\"images\":" + ImageRecords(product) + ",\"skuModel\":{";
+  if (!product.skus.empty()) json += "\"skuProps\":" + SkuPropsList(product);
+  json += "}}}";
+
+  return PageHead(product) + "<div id=\"app\"></div>\n<script>window.__INIT_DATA=" + json +
+         ";</script>\n</body></html>\n";
+}
+
+// Today's description document: the HTML as a JSON string, its pictures written in
+// each of the forms the marketplace uses, every address once.
+std::string RenderCurrentDescription(const std::vector<std::string>& images) {
+  std::string html =
+      "<div class=\"detail-desc\"><p><span style=\"font-size:14px;\">商品详情，"
+      "实拍图片</span></p><p>";
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const std::string& image = images[i];
+    switch (i % 3) {
+      case 0:
+        html += "<img src=\"" + image + "\" alt=\"\"/>";
+        break;
+      case 1:  // protocol-relative
+        html += "<img src=\"" + (image.starts_with("https:") ? image.substr(6) : image) +
+                "\" alt=\"\"/>";
+        break;
+      default:  // a placeholder until the picture scrolls into view
+        html +=
+            "<img src=\"data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///"
+            "yH5BAEAAAAALAAAAAABAAEAAAIBRAA7\" data-lazyload-src=\"" +
+            image + "\" alt=\"\"/>";
+        break;
+    }
+  }
+  return "var offer_details={\"content\":" + Quoted(html + "</p></div>") + "};";
+}
+
 }  // namespace
 
 const char* FailureKindName(FailureKind kind) {
@@ -258,40 +579,72 @@ std::string FixtureMarketplace::ProductLink(const std::string& id) {
 }
 
 std::string FixtureMarketplace::RenderPage(const FixtureProduct& product) {
+  std::string html;
   if (product.wall) {
-    const std::string wall = RenderWall(product.charset);
-    return product.charset == "gbk" ? Utf8ToGbk(wall) : wall;
+    html = RenderWall(product.charset);
+  } else if (product.layout == PageLayout::kCurrent) {
+    html = RenderCurrentPage(product);
+  } else if (product.layout == PageLayout::kModules) {
+    html = RenderModulesPage(product);
+  } else {
+    html = RenderClassicPage(product);
   }
-  std::string html = "<!DOCTYPE html>\n<html><head>\n<meta charset=\"" + product.charset +
-                     "\">\n<title>" + product.title + " - 阿里巴巴</title>\n";
-  if (!product.title.empty()) {
-    html += "<meta property=\"og:title\" content=\"" + product.title + "\"/>\n";
-  }
-  if (!product.price.empty()) {
-    html += "<meta property=\"og:product:price\" content=\"" + product.price + "\"/>\n";
-  }
-  html += "</head><body>\n";
-  if (!product.item_number.empty()) {
-    html +=
-        "<div class=\"obj-attr\"><span>货号:" + product.item_number + "，品牌:其他</span></div>\n";
-  }
-  html += "<div class=\"tab-content-container\"><ul class=\"nav nav-tabs fd-clr\">\n";
-  for (const std::string& image : product.gallery_images) {
-    html += "<li class=\"tab-trigger\"><div class=\"vertical-img\"><img src=\"" +
-            WithSizeSuffix(image) + "\" alt=\"\"/></div></li>\n";
-  }
-  html += "</ul></div>\n<a hidefocus=\"true\" class=\"next\" href=\"#\">next</a>\n";
-  if (!product.description_images.empty()) {
-    html += "<div id=\"desc-lazyload-container\" data-tfs-url=\"" + DescriptionAddress(product.id) +
-            "\"></div>\n";
-  }
-  html += "<script>var iDetailData = {\"sku\":{" + RenderSkuProps(product) + "}};</script>\n";
-  html += "</body></html>\n";
   return product.charset == "gbk" ? Utf8ToGbk(html) : html;
 }
 
-std::string FixtureMarketplace::DescriptionAddress(const std::string& id) {
-  return std::string("https://") + kDescriptionHost + DescriptionPath(id);
+std::string FixtureMarketplace::RenderDescription(const FixtureProduct& product) {
+  if (product.description_images.empty()) return {};
+  if (product.layout == PageLayout::kClassic) {
+    return RenderClassicDescription(product.description_images);
+  }
+  return RenderCurrentDescription(product.description_images);
+}
+
+std::string FixtureMarketplace::LoginPageAddress() {
+  return std::string("https://") + kLoginHost + kLoginPath;
+}
+
+std::string FixtureMarketplace::SliderPageAddress(const std::string& id) {
+  return ProductLink(id) + kSliderSuffix + "?x5secdata=xd" + HexDigest(5, id) + HexDigest(6, id) +
+         "__bx__" + hosts::kProductHost + "%2Foffer%2F" + id + ".html&x5step=1";
+}
+
+std::string FixtureMarketplace::RenderSliderPage() {
+  return "<!DOCTYPE html>\n<html><head>\n<meta charset=\"utf-8\">\n<title>验证码拦截</title>\n"
+         "</head><body>\n<div class=\"warning-text\">亲，请拖动下方滑块完成验证</div>\n"
+         "<div id=\"nocaptcha\" class=\"nc-container\"></div>\n<script>\nwindow._config_ = "
+         "{\"action\":\"captchacapslidev2\",\"HOST\":\"detail.1688.com/_____tmd_____\","
+         "\"PATH\":\"/_____tmd_____/"
+         "slide\",\"NCAPPKEY\":\"X82Y__7a1b6dd2f1c5e0e1a0cbbcd4e3a3a1d0\","
+         "\"SECDATA\":\"xd5f3c0e8b2a7d41c9\"};\n</script>\n<form id=\"nc-form\" method=\"post\" "
+         "action=\"/_____tmd_____/slide\"><input type=\"hidden\" name=\"x5secdata\" "
+         "value=\"xd5f3c0e8b2a7d41c9\"/></form>\n</body></html>\n";
+}
+
+std::string FixtureMarketplace::MainVideo(const std::string& id) {
+  return std::string("https://") + kVideoHost + "/play/u/2206506849531/p/1/e/6/t/1/3" + id + ".mp4";
+}
+
+std::string FixtureMarketplace::VideoCdnAddress(const std::string& video) {
+  const auto [host, path] = SplitAddress(video);
+  std::string name = WithoutQuery(path).substr(WithoutQuery(path).rfind('/') + 1);
+  name = name.substr(0, name.rfind('.'));
+  if (name.empty()) name = HexDigest(3, video);
+  return std::string("https://") + kVideoCdnHost + "/" + name +
+         "/video.mp4?auth_key=1767225600-0-0-" + HexDigest(1, video) + HexDigest(2, video);
+}
+
+std::string FixtureMarketplace::VideoBytes(const std::string& video) {
+  // An MP4 file type box, then the address: distinct bytes for every video.
+  return std::string(
+             "\0\0\0\x18"
+             "ftypmp42\0\0\0\0mp42isom",
+             24) +
+         "fixture video " + video;
+}
+
+std::string FixtureMarketplace::DescriptionAddress(const std::string& id, PageLayout layout) {
+  return "https://" + DescriptionHost(layout) + DescriptionPath(id, layout);
 }
 
 void FixtureMarketplace::ServeBytes(const std::string& address,
@@ -325,11 +678,14 @@ std::shared_ptr<FixtureMarketplace::PictureStall> FixtureMarketplace::StallPictu
 void FixtureMarketplace::AddProduct(const FixtureProduct& product) {
   SetProductPage(product.id, RenderPage(product));
   if (!product.description_images.empty()) {
-    const std::string document = RenderDescription(product.description_images);
-    Handle(kDescriptionHost, DescriptionPath(product.id), [document](const auto&, auto& response) {
-      response.set_content(document, "text/html");
-    });
+    const std::string document = RenderDescription(product);
+    // Today's documents are UTF-8, and say so only in the header.
+    const std::string type =
+        product.layout == PageLayout::kClassic ? "text/html" : "text/html; charset=utf-8";
+    Handle(DescriptionHost(product.layout), DescriptionPath(product.id, product.layout),
+           [document, type](const auto&, auto& response) { response.set_content(document, type); });
   }
+  if (!product.video.empty()) ServeVideo(product.video);
   for (const std::string& image : product.gallery_images) ServeImage(image);
   for (const std::string& image : product.description_images) ServeImage(image);
   for (const auto& sku : product.skus) {
@@ -340,6 +696,25 @@ void FixtureMarketplace::AddProduct(const FixtureProduct& product) {
 void FixtureMarketplace::SetProductPage(const std::string& id, const std::string& body) {
   Handle(hosts::kProductHost, ProductPagePath(id),
          [body](const auto&, auto& response) { response.set_content(body, "text/html"); });
+}
+
+void FixtureMarketplace::RedirectProductPage(const std::string& id, const std::string& location) {
+  Handle(hosts::kProductHost, ProductPagePath(id), [location](const auto&, auto& response) {
+    response.status = 302;
+    response.set_header("Location", location);
+  });
+  const auto [host, path_and_query] = SplitAddress(location);
+  const std::string path = WithoutQuery(path_and_query);
+  if (host == kLoginHost && path == kLoginPath) {
+    const std::string page = RenderWall("utf-8");
+    Handle(host, path, [page](const auto&, auto& response) {
+      response.set_content(page, "text/html; charset=utf-8");
+    });
+  } else if (path.ends_with(kSliderSuffix)) {
+    Handle(host, path, [](const auto&, auto& response) {
+      response.set_content(RenderSliderPage(), "text/html; charset=utf-8");
+    });
+  }
 }
 
 void FixtureMarketplace::SetVersionText(const std::string& text) {
@@ -361,35 +736,39 @@ void FixtureMarketplace::SetImageStatus(const std::string& address, int status) 
   if (status != 0) image_statuses_.emplace_back(address, status);
 }
 
+void FixtureMarketplace::ServeVideo(const std::string& video) {
+  const auto [host, path] = SplitAddress(video);
+  const std::string cdn = VideoCdnAddress(video);
+  Handle(host, WithoutQuery(path), [this, video, cdn](const auto&, auto& response) {
+    const int status = ExplicitStatus(video);
+    if (status > 0) return AnswerBytes(response, {}, "", status);
+    response.status = 302;
+    response.set_header("Location", cdn);
+  });
+  // The signed address is good only whole: without its key the CDN refuses.
+  const auto [cdn_host, cdn_path] = SplitAddress(cdn);
+  const std::string key = cdn_path.substr(cdn_path.find("auth_key=") + 9);
+  Handle(cdn_host, WithoutQuery(cdn_path), [this, video, key](const auto& request, auto& response) {
+    if (request.get_param_value("auth_key") != key) return AnswerBytes(response, {}, "", 403);
+    const int status = ExplicitStatus(video);
+    AnswerBytes(response, VideoBytes(video), "video/mp4", status == kCutOff ? kCutOff : 0);
+  });
+}
+
 void FixtureMarketplace::ServeImage(const std::string& address) {
   const auto [host, path] = SplitAddress(address);
   Handle(host, path, [this, address](const auto&, auto& response) {
-    int status = 0;
-    {
-      std::lock_guard lock(mutex_);
-      for (const auto& [failing, code] : image_statuses_) {
-        if (failing == address) status = code;
-      }
-    }
-    if (status == kCutOff) {
-      const std::string bytes = ImageBytes(address);
-      response.set_content_provider(
-          bytes.size(), "image/jpeg",
-          [bytes](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-            if (offset > 0) return false;  // closes the connection mid-body
-            sink.write(bytes.data(), bytes.size() / 2);
-            return true;
-          });
-      return;
-    }
-    if (status != 0) {
-      response.status = status;
-      response.set_content("<html><body><h1>" + std::to_string(status) + "</h1></body></html>",
-                           "text/html");
-      return;
-    }
-    response.set_content(ImageBytes(address), "image/jpeg");
+    AnswerBytes(response, ImageBytes(address), "image/jpeg", ExplicitStatus(address));
   });
+}
+
+int FixtureMarketplace::ExplicitStatus(const std::string& address) const {
+  std::lock_guard lock(mutex_);
+  int status = 0;
+  for (const auto& [failing, code] : image_statuses_) {
+    if (failing == address) status = code;
+  }
+  return status;
 }
 
 void FixtureMarketplace::SetDelay(std::chrono::milliseconds delay) { server_.SetDelay(delay); }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "collect/product_page.h"
 #include "support/fixture_server.h"
 #include "support/native_socket.h"
 
@@ -20,14 +21,17 @@
 // images, all under their real host names (reached through the connection seams).
 namespace tessaly::testing {
 
-// One product, in UTF-8; the page is rendered in `charset`.
+// One product, in UTF-8; the page is rendered in `charset` and in `layout`, and every
+// layout shows the same title, price, item number, pictures and options. What an
+// empty value leaves out is named for the classic layout; the others leave out the
+// data that holds it.
 struct FixtureProduct {
   std::string id;           // twelve digits
   std::string title;        // empty: the page has no og:title at all
-  std::string price;        // empty: no og:product:price
+  std::string price;        // empty: no og:product:price; "2.30-20.52": a price range
   std::string item_number;  // empty: no "货号:" in the page
-  // Full-size picture addresses (see GalleryImage); the page lists each with a size
-  // suffix (".400x400") before its extension, as the marketplace does.
+  // Full-size picture addresses (see GalleryImage); the classic page lists each with
+  // a size suffix (".400x400") before its extension, as the marketplace did.
   std::vector<std::string> gallery_images;
   // Picture addresses of the description document; empty: no data-tfs-url at all.
   std::vector<std::string> description_images;
@@ -35,6 +39,10 @@ struct FixtureProduct {
   std::vector<std::pair<std::string, std::string>> skus;
   std::string charset = "gbk";  // "gbk" or "utf-8"
   bool wall = false;            // the login wall instead of the page
+  PageLayout layout = PageLayout::kClassic;
+  // The main video's address (see MainVideo); empty: none. Only the current and
+  // modules pages name it: the classic page has no place for a video.
+  std::string video;
 };
 
 // How an answer fails for a while, as a client sees it; each is worth trying again.
@@ -88,12 +96,19 @@ class FixtureMarketplace {
   void AddProduct(const FixtureProduct& product);
   // Serves `body` as the page of product `id`, as it is.
   void SetProductPage(const std::string& id, const std::string& body);
+  // The page of product `id` answers 302 to `location` instead. A location at the
+  // login page (LoginPageAddress) or at a slider check (SliderPageAddress, or any
+  // path ending in "/_____tmd_____/punish") is served too, as the marketplace
+  // serves it.
+  void RedirectProductPage(const std::string& id, const std::string& location);
   // The exact body of the version text.
   void SetVersionText(const std::string& text);
   // Unreachable: connections to the version text's host are refused.
   void SetVersionReachable(bool reachable);
   // Answers the picture with this status and an HTML error page (0: serve it again;
-  // kCutOff: status 200, then the connection closes after half the picture).
+  // kCutOff: status 200, then the connection closes after half the picture). For a
+  // main video the video's own address answers the status; kCutOff cuts off the
+  // CDN's answer.
   static constexpr int kCutOff = -1;
   void SetImageStatus(const std::string& address, int status);
 
@@ -119,13 +134,33 @@ class FixtureMarketplace {
   static std::string SkuImage(const std::string& id, int number);
   // The bytes served for a picture address.
   static std::string ImageBytes(const std::string& address);
+  // A main video address of the marketplace's shape, on its video host; distinct for
+  // distinct IDs.
+  static std::string MainVideo(const std::string& id);
+  // Where the video address leads (302): its signed address on the CDN, which alone
+  // serves the video, and only with its auth_key.
+  static std::string VideoCdnAddress(const std::string& video);
+  // The bytes served for the video the page names as `video`.
+  static std::string VideoBytes(const std::string& video);
   // The page in the bytes it is served with (GBK or UTF-8).
   static std::string RenderPage(const FixtureProduct& product);
+  // The description document the page names, as it is served: ASCII for the
+  // classic layout, UTF-8 (declared in the Content-Type) for the others. Empty for
+  // a product without description pictures.
+  static std::string RenderDescription(const FixtureProduct& product);
+  // The login page a visitor taken for a scraper is sent to, and a slider check
+  // that stands between such a visitor and the page of product `id`.
+  static std::string LoginPageAddress();
+  static std::string SliderPageAddress(const std::string& id);
+  // The slider check: "_____tmd_____", "x5secdata" and "nocaptcha", no product.
+  static std::string RenderSliderPage();
   static std::string ProductPagePath(const std::string& id);  // "/offer/<id>.html"
   // The page's whole address on the marketplace's host, as a user pastes it.
   static std::string ProductLink(const std::string& id);
-  // Where the page of a product with description pictures says its document is.
-  static std::string DescriptionAddress(const std::string& id);
+  // Where the page of a product with description pictures says its document is; the
+  // classic layout names another host than the others.
+  static std::string DescriptionAddress(const std::string& id,
+                                        PageLayout layout = PageLayout::kClassic);
   // Serves these bytes at the address (any host the seams lead here); shared, so one
   // picture can stand behind many addresses.
   void ServeBytes(const std::string& address, std::shared_ptr<const std::string> bytes,
@@ -153,6 +188,9 @@ class FixtureMarketplace {
  private:
   friend class MarketplaceSeams;
   void ServeImage(const std::string& address);
+  void ServeVideo(const std::string& video);
+  // What SetImageStatus holds for the address; 0: none.
+  int ExplicitStatus(const std::string& address) const;
   void ApplySeams() const;
   // server_.Handle for what the marketplace serves itself, with the transient
   // failures in front.

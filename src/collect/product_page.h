@@ -1,0 +1,47 @@
+#pragma once
+
+#include <vector>
+
+#include "text/text.h"
+
+// A product page read once into what the steps take from it. The marketplace has
+// served its pages in three layouts over the years; each has a reader of its own,
+// chosen by what the page carries, and every reader is a pure function of the
+// decoded page text.
+namespace tessaly {
+
+enum class PageLayout {
+  kClassic,  // meta tags and markup markers (pages of about 2015-2018)
+  kCurrent,  // window.context=(function(b,d){...})(window.contextPath,{...});
+  kModules,  // window.__INIT_DATA={"data":{...modules...},"globalData":{...}}
+};
+
+// "classic", "current" or "modules".
+const char* PageLayoutName(PageLayout layout);
+
+// A picture of an SKU option and the file name it is saved under, with ".jpg".
+struct SkuPicture {
+  Text address;
+  Text fileName;
+};
+
+// What a product page holds, as GBK texts.
+struct ProductPage {
+  PageLayout layout = PageLayout::kClassic;
+  // With SanitizeName's replacements made and character references decoded; empty
+  // when the page names no product title in its layout.
+  Text title;
+  Text itemNumber;
+  Text price;
+  std::vector<Text> gallery;  // full-size picture addresses, in page order
+  std::vector<SkuPicture> skus;
+  Text descriptionAddress;  // the document that holds the description's pictures
+  Text videoAddress;        // the main video; empty when there is none
+};
+
+// Reads the page by the first layout it carries: current, then modules, then
+// classic. Never fails: a page no reader understands gives a classic product with
+// whatever its markers yield, which is an empty title for a page without a product.
+ProductPage ReadProductPage(const Text& page);
+
+}  // namespace tessaly

@@ -1,0 +1,32 @@
+#include "collect/unread_page.h"
+
+#include "collect/run_failures.h"
+#include "collect/safe_name.h"
+#include "collect/sanitize_name.h"
+#include "text/file_primitives.h"
+#include "text/gbk.h"
+#include "text/text_primitives.h"
+
+namespace tessaly {
+
+Text UnreadPageFolder() { return ConcatText(GetRunDirectory(), kPathSeparator, "未识别页面"_gbk); }
+
+Text KeepUnreadPage(RunState& state, const Bytes& page) {
+  static const Text kSuffix = ".html";
+  const Text folder = UnreadPageFolder();
+  if (!PathExists(folder) && !MakeDirectory(folder) && !PathExists(folder)) {
+    ReportNotWritten(state, state.ProductIndex, folder, true);
+    return {};
+  }
+  // The ID is twelve digits as the link box gives it; made safe all the same, as
+  // every name of the run is.
+  const Text path =
+      ConcatText(folder, kPathSeparator, SafeName(SanitizeName(state.ProductId), kSuffix), kSuffix);
+  if (!WriteFileBytes(path, page)) {
+    ReportNotWritten(state, state.ProductIndex, path, false);
+    return {};
+  }
+  return path;
+}
+
+}  // namespace tessaly

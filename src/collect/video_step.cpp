@@ -1,0 +1,46 @@
+#include <cstddef>
+#include <memory>
+
+#include "collect/completed_products.h"
+#include "collect/picture_queue.h"
+#include "collect/product_folder.h"
+#include "collect/steps.h"
+#include "http/transfer_engine.h"
+#include "text/file_primitives.h"
+#include "text/gbk.h"
+#include "text/text_primitives.h"
+
+namespace tessaly {
+namespace {
+
+// Main videos run to about 100 MB, well past what a picture may be; the cap still
+// ends a body that never stops. The body streams into its file, so the cap bounds
+// the disk, not the memory.
+constexpr std::size_t kVideoBodyCap = std::size_t{512} << 20;
+
+}  // namespace
+
+void VideoStep(RunState& state) {
+  if (!state.Settings.video || state.Product.videoAddress.empty()) return;
+  const Text folder = PrepareImageFolder(state, "主图视频"_gbk);
+  const Text& address = state.Product.videoAddress;
+  const Text path = ConcatText(folder, kPathSeparator, "1.mp4");
+
+  // Queued and settled as a picture is (SettlePicture), so a video that fails keeps
+  // an earlier one or leaves an empty file, in the order it was asked for. A step
+  // that runs on its own brings an engine, as SavePictures does.
+  std::unique_ptr<TransferEngine> own;
+  if (state.Engine == nullptr) {
+    own = std::make_unique<TransferEngine>(state.Settings.jobs, state.Settings.retries);
+    state.Engine = own.get();
+  }
+  state.PendingPictures.push_back({state.Engine->SubmitPicture(address, path, kVideoBodyCap),
+                                   address, path, state.ProductIndex});
+  ProductPictureQueued(state, state.ProductIndex);
+  if (own) {
+    SettlePictures(state);
+    state.Engine = nullptr;
+  }
+}
+
+}  // namespace tessaly

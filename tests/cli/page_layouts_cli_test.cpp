@@ -1,0 +1,91 @@
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "collector_process.h"
+#include "demo_catalogue.h"
+#include "support/fixture_marketplace.h"
+#include "support/temp_dir.h"
+
+namespace tessaly::testing {
+namespace {
+
+// Every file below `root` by its path, without the run's log and the record of
+// complete products, whose times differ from run to run.
+std::map<std::string, std::string> FilesBelow(const std::string& root) {
+  std::map<std::string, std::string> files;
+  std::error_code ignored;
+  for (auto it = std::filesystem::recursive_directory_iterator(NativePath(root), ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+    const std::filesystem::path name = it->path().filename();
+    if (!it->is_regular_file(ignored) || name == NativePath("采集日志.txt") ||
+        name == NativePath("采集记录.txt")) {
+      continue;
+    }
+    files[Utf8Path(it->path()).substr(root.size())] = ReadNativeFile(Utf8Path(it->path()));
+  }
+  return files;
+}
+
+std::string Listing(const std::map<std::string, std::string>& files) {
+  std::string listing;
+  for (const auto& [path, bytes] : files) {
+    listing += path + " (" + std::to_string(bytes.size()) + ")\n";
+  }
+  return listing;
+}
+
+std::vector<std::string> AddressesRequested(const FixtureMarketplace& marketplace) {
+  std::vector<std::string> addresses;
+  for (const RecordedRequest& request : marketplace.Requests()) {
+    addresses.push_back(request.scheme + "://" + request.host + request.path);
+  }
+  std::sort(addresses.begin(), addresses.end());
+  return addresses;
+}
+
+// The demo catalogue, its pages padded as a benchmark pads them, served in each
+// layout in turn: the collector files the same tree, byte for byte, and asks for
+// the addresses the catalogue says a run fetches, and for nothing else.
+TEST(PageLayoutsCliTest, TheDemoCatalogueGivesTheSameTreeInEveryLayout) {
+  std::map<std::string, std::string> classic;
+  for (const PageLayout layout :
+       {PageLayout::kClassic, PageLayout::kCurrent, PageLayout::kModules}) {
+    const char* name = layout == PageLayout::kClassic   ? "classic"
+                       : layout == PageLayout::kCurrent ? "current"
+                                                        : "modules";
+    SCOPED_TRACE(name);
+    FixtureMarketplace marketplace;
+    MarketplaceSeams seams(marketplace);
+    const std::vector<FixtureProduct> products =
+        demo::ServeCatalogue(marketplace, {.page_kb = 48, .layout = layout});
+    std::string links;
+    for (const FixtureProduct& product : products) links += demo::ProductLink(product) + "\n";
+    TempDir run_directory;
+
+    const CollectorResult result = RunCollector({{"--dir", run_directory.path(), "-"}, links});
+
+    ASSERT_EQ(result.exit_code, 0) << result.Shown();
+    std::vector<std::string> expected = demo::CollectionAddresses(products);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(AddressesRequested(marketplace), expected);
+    const std::map<std::string, std::string> files = FilesBelow(run_directory.path());
+    if (layout == PageLayout::kClassic) {
+      ASSERT_FALSE(files.empty());
+      classic = files;
+      continue;
+    }
+    EXPECT_EQ(Listing(files), Listing(classic));
+    for (const auto& [path, bytes] : classic) {
+      const auto found = files.find(path);
+      EXPECT_TRUE(found != files.end() && found->second == bytes) << path << " differs";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tessaly::testing

@@ -1,0 +1,131 @@
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "marketplace_run_fixture.h"
+
+// The marketplace has served one product in three page layouts over the years; a run
+// files the same folder tree, byte for byte, whichever layout it meets.
+namespace tessaly::testing {
+namespace {
+
+using Files = std::vector<std::pair<std::string, std::string>>;  // path, bytes
+
+// Between them: a GBK and a UTF-8 page, a "/" in a title and in an option name, an
+// option without a picture, a price range, a product without item number or
+// description, main videos, and description pictures in every form a document
+// writes them.
+FixtureProduct Shirt(PageLayout layout) {
+  FixtureProduct product;
+  product.id = "630000000001";
+  product.layout = layout;
+  product.title = "夏季新款/纯棉T恤";
+  product.price = "12.50";
+  product.item_number = "T-001";
+  product.gallery_images = {FixtureMarketplace::GalleryImage(product.id, 1),
+                            FixtureMarketplace::GalleryImage(product.id, 2)};
+  product.description_images = {FixtureMarketplace::DescriptionImage(product.id, 1),
+                                FixtureMarketplace::DescriptionImage(product.id, 2),
+                                FixtureMarketplace::DescriptionImage(product.id, 3)};
+  // The option without a picture comes last: the classic reader pairs names with
+  // pictures by position.
+  product.skus = {{"红色", FixtureMarketplace::SkuImage(product.id, 1)},
+                  {"黑/白", FixtureMarketplace::SkuImage(product.id, 2)},
+                  {"花色", ""}};
+  product.video = FixtureMarketplace::MainVideo(product.id);
+  return product;
+}
+
+FixtureProduct Cup(PageLayout layout) {
+  FixtureProduct product;
+  product.id = "630000000002";
+  product.layout = layout;
+  product.charset = "utf-8";
+  product.title = "陶瓷茶杯 礼盒装";
+  product.price = "2.30-20.52";
+  product.gallery_images = {FixtureMarketplace::GalleryImage(product.id, 1)};
+  product.skus = {{"米白色", FixtureMarketplace::SkuImage(product.id, 1)}};
+  return product;
+}
+
+FixtureProduct Puzzle(PageLayout layout) {
+  FixtureProduct product;
+  product.id = "630000000003";
+  product.layout = layout;
+  product.title = "儿童益智木质拼图";
+  product.price = "8.00";
+  product.item_number = "PZ-9";
+  product.gallery_images = {FixtureMarketplace::GalleryImage(product.id, 1),
+                            FixtureMarketplace::GalleryImage(product.id, 2),
+                            FixtureMarketplace::GalleryImage(product.id, 3)};
+  product.description_images = {FixtureMarketplace::DescriptionImage(product.id, 1)};
+  product.video = FixtureMarketplace::MainVideo(product.id);
+  return product;
+}
+
+class PageLayoutsTest : public MarketplaceRunTest,
+                        public ::testing::WithParamInterface<PageLayout> {
+ protected:
+  static std::string Image(const std::string& address) {
+    return FixtureMarketplace::ImageBytes(address);
+  }
+};
+
+TEST_P(PageLayoutsTest, EveryLayoutFilesTheSameTreeByteForByte) {
+  const FixtureProduct shirt = Shirt(GetParam());
+  const FixtureProduct cup = Cup(GetParam());
+  const FixtureProduct puzzle = Puzzle(GetParam());
+  for (const FixtureProduct& product : {shirt, cup, puzzle}) marketplace_.AddProduct(product);
+  PasteLinks({shirt.id, cup.id, puzzle.id});
+
+  ASSERT_EQ(Run(), RunEnd::kFinished);
+
+  // What the classic pages have always given.
+  const std::string s = "阿里巴巴/夏季新款_纯棉T恤/";
+  const std::string c = "阿里巴巴/陶瓷茶杯 礼盒装/";
+  const std::string p = "阿里巴巴/儿童益智木质拼图/";
+  const Files files = {
+      {s + shirt.id + ".txt", InfoFile(shirt.id, "夏季新款_纯棉T恤", "T-001", "12.50")},
+      {s + "主图/1.jpg", Image(shirt.gallery_images[0])},
+      {s + "主图/2.jpg", Image(shirt.gallery_images[1])},
+      {s + "详情图/1.jpg", Image(shirt.description_images[0])},
+      {s + "详情图/2.jpg", Image(shirt.description_images[1])},
+      {s + "详情图/3.jpg", Image(shirt.description_images[2])},
+      {s + "SKU图/红色.jpg", Image(shirt.skus[0].second)},
+      {s + "SKU图/黑_白.jpg", Image(shirt.skus[1].second)},
+      {c + cup.id + ".txt", InfoFile(cup.id, "陶瓷茶杯 礼盒装", "", "2.30-20.52")},
+      {c + "主图/1.jpg", Image(cup.gallery_images[0])},
+      {c + "SKU图/米白色.jpg", Image(cup.skus[0].second)},
+      {p + puzzle.id + ".txt", InfoFile(puzzle.id, "儿童益智木质拼图", "PZ-9", "8.00")},
+      {p + "主图/1.jpg", Image(puzzle.gallery_images[0])},
+      {p + "主图/2.jpg", Image(puzzle.gallery_images[1])},
+      {p + "主图/3.jpg", Image(puzzle.gallery_images[2])},
+      {p + "详情图/1.jpg", Image(puzzle.description_images[0])},
+  };
+  std::vector<std::string> lines = {"阿里巴巴/"};
+  for (const std::string& folder : {s, c, p}) {
+    for (const char* inner : {"", "主图/", "详情图/", "SKU图/"}) lines.push_back(folder + inner);
+  }
+  for (const auto& [path, bytes] : files) lines.push_back(FileLine(path, bytes));
+
+  EXPECT_EQ(Tree(), TreeOf(lines));
+  for (const auto& [path, bytes] : files) EXPECT_EQ(Read(path), bytes) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PageLayoutsTest,
+                         ::testing::Values(PageLayout::kClassic, PageLayout::kCurrent,
+                                           PageLayout::kModules),
+                         [](const ::testing::TestParamInfo<PageLayout>& info) {
+                           switch (info.param) {
+                             case PageLayout::kClassic:
+                               return "Classic";
+                             case PageLayout::kCurrent:
+                               return "Current";
+                             case PageLayout::kModules:
+                               return "Modules";
+                           }
+                           return "Unknown";
+                         });
+
+}  // namespace
+}  // namespace tessaly::testing
