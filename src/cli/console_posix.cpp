@@ -1,15 +1,41 @@
+#include <atomic>
+#include <cerrno>
+
 #include <unistd.h>
 
 #include "cli/console.h"
 
 namespace tessaly::cli {
+namespace {
+
+// Set once the reader of standard output or standard error has gone away: a pipe
+// closed behind `| head -1` (EPIPE) or a terminal that hung up (EIO). The run's
+// files are what matters; nothing more is written where nobody reads.
+std::atomic<bool> outGone{false};
+std::atomic<bool> errorsGone{false};
+
+std::atomic<bool>* GoneFlagOf(std::FILE* stream) {
+  if (stream == stdout) return &outGone;
+  if (stream == stderr) return &errorsGone;
+  return nullptr;
+}
+
+}  // namespace
 
 void InitializeConsole() {}
 
 bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
 
+// Flushed at once, so a failed write shows here and leaves nothing buffered that
+// the program's exit would try again.
 void WriteText(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
+  std::atomic<bool>* gone = GoneFlagOf(stream);
+  if (gone != nullptr && gone->load()) return;
+  if (std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0) {
+    return;
+  }
+  if (gone != nullptr && (errno == EPIPE || errno == EIO)) gone->store(true);
+  std::clearerr(stream);
 }
 
 const char* EndOfInputKey() { return "Ctrl-D"; }

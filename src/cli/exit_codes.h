@@ -14,6 +14,7 @@ enum ExitCode : int {
   kExitIncomplete = 4,  // finished, but a page or a picture did not arrive
   kExitUsage = 64,
   kExitNoInput = 66,
+  kExitHungUp = 129,   // stopped because the terminal hung up, as a shell reports SIGHUP
   kExitStopped = 130,  // stopped by Ctrl-C or a signal, as a shell reports SIGINT
 };
 

@@ -18,9 +18,7 @@
 #include "cli/terminal_window.h"
 #include "collect/category_folder.h"
 #include "collect/collection_run.h"
-#include "collect/cookie_file.h"
 #include "collect/run_settings.h"
-#include "http/cookie_file_forms.h"
 #include "text/desktop.h"
 #include "text/file_primitives.h"
 #include "text/gbk.h"
@@ -42,10 +40,14 @@ std::string Counted(int count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// A placeholder or a kept file is no picture of this run, and a folder is named
-// only where it exists.
+// Where the products are, or why there are none: a folder that could not be made
+// is told apart from one the run never came to make.
+enum class Output { kMade, kNotMade, kNotReached, kStoppedFirst };
+
+// A placeholder or a kept file is no picture of this run, and a folder is said to
+// hold the products only where it exists.
 std::string ChineseSummary(const TerminalWindow::Tally& tally, const std::string& folder,
-                           bool made) {
+                           Output output) {
   const auto n = [](int count) { return std::to_string(count); };
   std::string summary = "保存了 " + n(tally.saved) + " 张图片";
   if (tally.cut_off > 0) summary += "（其中 " + n(tally.cut_off) + " 张不完整）";
@@ -53,17 +55,34 @@ std::string ChineseSummary(const TerminalWindow::Tally& tally, const std::string
              " 个原有文件；";
   if (tally.skipped > 0) summary += "跳过了 " + n(tally.skipped) + " 个已采集的宝贝；";
   if (tally.recovered > 0) summary += n(tally.recovered) + " 个请求重试后成功；";
-  return summary + (made ? "宝贝保存在 " + folder : "输出文件夹无法创建");
+  switch (output) {
+    case Output::kMade:
+      return summary + "宝贝保存在 " + folder;
+    case Output::kNotMade:
+      return summary + "输出文件夹无法创建";
+    case Output::kNotReached:
+      return summary + "没有写入任何文件；宝贝本应保存在 " + folder;
+    case Output::kStoppedFirst:
+      return summary + "中断前没有写入任何文件；宝贝本应保存在 " + folder;
+  }
+  return summary;
 }
 
 std::string Summary(const TerminalWindow::Tally& tally, const Options& options,
-                    const std::string& run_directory) {
+                    const std::string& run_directory, bool stopped) {
   std::string category = GbkToUtf8(CategoryFolderOf(Utf8ToGbk(options.category)));
   category.pop_back();  // its trailing separator
   const std::string folder = run_directory + PathSeparator() + category;
   std::error_code ignored;
-  const bool made = std::filesystem::is_directory(PathFromUtf8(folder), ignored);
-  if (ChineseUser()) return ChineseSummary(tally, folder, made);
+  Output output = Output::kMade;
+  if (!std::filesystem::is_directory(PathFromUtf8(folder), ignored)) {
+    if (tally.folders_not_made > 0) {
+      output = Output::kNotMade;
+    } else {
+      output = stopped ? Output::kStoppedFirst : Output::kNotReached;
+    }
+  }
+  if (ChineseUser()) return ChineseSummary(tally, folder, output);
   std::string summary = Counted(tally.saved, "image", "images") + " saved";
   if (tally.cut_off > 0) summary += " (" + std::to_string(tally.cut_off) + " of them cut off)";
   summary += ", " + Counted(tally.placeholders, "empty placeholder", "empty placeholders") + ", " +
@@ -74,8 +93,18 @@ std::string Summary(const TerminalWindow::Tally& tally, const Options& options,
   if (tally.recovered > 0) {
     summary += Counted(tally.recovered, "request", "requests") + " recovered by trying again; ";
   }
-  if (made) return summary + "the products are in " + folder;
-  return summary + "the output folder could not be made";
+  switch (output) {
+    case Output::kMade:
+      return summary + "the products are in " + folder;
+    case Output::kNotMade:
+      return summary + "the output folder could not be made";
+    case Output::kNotReached:
+      return summary + "nothing was written; the products would have been in " + folder;
+    case Output::kStoppedFirst:
+      return summary + "nothing was written before the stop; the products would have been in " +
+             folder;
+  }
+  return summary;
 }
 
 // Every input is checked before the run starts, so a run never begins on
@@ -104,10 +133,13 @@ int Collect(const Options& options) {
               InLanguage("tessaly-collect: note: ", "tessaly-collect：注意：") + note + "\n");
   }
   if (!settings_usable) return Fail(kExitNoInput, error);
-  // Read again for every product; a note now, while the user can still mend it.
-  if (const std::string problem = CookieFileProblem(ReadCookieFile()); !problem.empty()) {
-    WriteText(stderr, InLanguage("tessaly-collect: note: ", "tessaly-collect：注意：") + problem +
-                          " (" + Utf8Path(CookieFilePath()) + ")\n");
+  // Read again for every product that finds it changed; a note now, while the user
+  // can still mend it.
+  std::string cookie_note;
+  if (!CheckCookieFile(cookie_note, error)) return Fail(kExitNoInput, error);
+  if (!cookie_note.empty()) {
+    WriteText(stderr, InLanguage("tessaly-collect: note: ", "tessaly-collect：注意：") +
+                          cookie_note + "\n");
   }
   const bool links_from_terminal =
       (options.links_file.empty() || options.links_file == "-") && IsTerminal(stdin);
@@ -132,8 +164,9 @@ int Collect(const Options& options) {
   if (end == RunEnd::kStopped)
     display.Note(InLanguage("stopped before the run's end", "采集被中断"));
   if (end == RunEnd::kFinished || end == RunEnd::kStopped) {
-    display.Note(Summary(tally, options, run_directory));
+    display.Note(Summary(tally, options, run_directory, end == RunEnd::kStopped));
   }
+  if (end == RunEnd::kStopped) return StopExitCode();
   return ExitCodeFor(end, tally.failures > 0);
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 #include "cli/console.h"
@@ -20,18 +21,41 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Reads to the end of standard input; false with the system's reason.
-bool ReadInput(std::string& content, std::string& error) {
+// Why an input was not read when it is larger than any real links, cookie or
+// settings file, as an endless stream (/dev/zero, a pipe that never ends) is.
+std::string TooLarge() {
+  return InLanguage("larger than ", "超过 ") + std::string(kTextFileLimitShown);
+}
+
+// Reads in chunks up to one byte past kTextFileLimit, so an endless stream is given
+// up on after that much rather than read until memory runs out. A short chunk is
+// the end: asked again, a console would wait for a second end-of-input key.
+template <typename ReadChunk>
+bool ReadBounded(ReadChunk read_chunk, std::string& content, std::string& error) {
   char buffer[64 * 1024];
   for (;;) {
-    const std::size_t got = std::fread(buffer, 1, sizeof buffer, stdin);
+    const std::size_t got = read_chunk(buffer, sizeof buffer);
     content.append(buffer, got);
-    if (got < sizeof buffer) {
-      if (!std::ferror(stdin)) return true;
-      error = std::strerror(errno);
+    if (content.size() > kTextFileLimit) {
+      content.clear();
+      content.shrink_to_fit();
+      error = TooLarge();
       return false;
     }
+    if (got < sizeof buffer) return true;
   }
+}
+
+// Reads to the end of standard input; false with the system's reason.
+bool ReadInput(std::string& content, std::string& error) {
+  const bool read =
+      ReadBounded([](char* buffer, std::size_t size) { return std::fread(buffer, 1, size, stdin); },
+                  content, error);
+  if (read && std::ferror(stdin)) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return read;
 }
 
 // Reads a whole file given by its UTF-8 path. A folder is refused before reading,
@@ -49,22 +73,17 @@ bool ReadFile(const std::string& path, std::string& content, std::string& error)
     error = std::strerror(errno != 0 ? errno : ENOENT);
     return false;
   }
-  content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  const bool read = ReadBounded(
+      [&in](char* buffer, std::size_t size) {
+        in.read(buffer, static_cast<std::streamsize>(size));
+        return static_cast<std::size_t>(in.gcount());
+      },
+      content, error);
+  if (read && in.bad()) {
     error = std::strerror(EIO);
     return false;
   }
-  return true;
-}
-
-// Links files come from editors: UTF-8, with or without a byte-order mark, UTF-16
-// with one ("Unicode" in Notepad), or, from Notepad on a Chinese Windows, GBK. Bytes that are not
-// valid UTF-8 are read as GBK, which is what the run works in anyway.
-Text LinksText(std::string content) {
-  Text marked;
-  if (TextOfMarkedFile(content, marked)) return marked;
-  if (IsValidUtf8(content)) return Utf8ToGbk(content);
-  return content;
+  return read;
 }
 
 // The run names its files in GBK; a path with characters GBK lacks would silently
@@ -96,7 +115,10 @@ bool ReadLinks(const std::string& file, Text& links, std::string& error) {
             : InLanguage("cannot read links file ", "无法读取链接文件 ") + file + ": " + reason;
     return false;
   }
-  links = LinksText(std::move(content));
+  // Links files come from editors: UTF-8, with or without a byte-order mark, UTF-16
+  // ("Unicode" in Notepad), or, from Notepad on a Chinese Windows, GBK, which is what
+  // the run works in anyway.
+  links = TextOfEditedFile(content);
   return true;
 }
 
@@ -135,6 +157,11 @@ bool UseRunSettings(const Options& options, RunSettings& settings, std::vector<s
                     std::string& error) {
   const SettingsReading reading = ReadRunSettings();
   const Text path = RunSettingsFilePath();
+  // No option can stand in for a file the run could not read.
+  if (reading.tooLarge) {
+    error = GbkToUtf8(DescribeSettingsTooLarge(path));
+    return false;
+  }
   for (const UnknownSetting& entry : reading.unknown) {
     notes.push_back(GbkToUtf8(DescribeUnknownSetting(entry, path)));
   }
@@ -172,6 +199,19 @@ bool UseCookieFile(const std::string& file, std::string& error) {
   }
   error = InLanguage("cannot read cookie file ", "无法读取 Cookie 文件 ") + file + ": " + reason;
   return false;
+}
+
+bool CheckCookieFile(std::string& note, std::string& error) {
+  const std::shared_ptr<const CookieFileState> cookies = CurrentCookieFile();
+  const std::string path = Utf8Path(CookieFilePath());
+  if (cookies->tooLarge) {
+    error =
+        InLanguage("cannot read cookie file ", "无法读取 Cookie 文件 ") + path + ": " + TooLarge();
+    return false;
+  }
+  note.clear();
+  if (!cookies->content.Problem().empty()) note = cookies->content.Problem() + " (" + path + ")";
+  return true;
 }
 
 }  // namespace tessaly::cli

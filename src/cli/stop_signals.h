@@ -2,15 +2,20 @@
 
 namespace tessaly::cli {
 
-// Turns the system's requests to end the program (SIGINT and SIGTERM; on Windows
-// Ctrl-C, Ctrl-Break and the console window's close) into a stop of the run, so the
-// collector can still remove its temporary files and print its summary. Called
-// once, first thing in main, before any other thread exists.
+// Turns the system's requests to end the program (SIGINT, SIGTERM and SIGHUP; on
+// Windows Ctrl-C, Ctrl-Break and the console window's close) into a stop of the run,
+// so the collector can still remove its temporary files and print its summary. On
+// Linux a reader of its output that goes away (SIGPIPE) ends nothing. Called once,
+// first thing in main, before any other thread exists.
 void StopRunOnSignals();
 
 // From now on a request stops the run; before (while the links are read, say) it
-// ends the program at once with code 130, as there is nothing to clean up.
+// ends the program at once with its exit code, as there is nothing to clean up.
 void SetRunUnderWay(bool underWay);
+
+// The exit code of a stop, as a shell reports the signal: 130, or 129 when the
+// terminal hung up (SIGHUP).
+int StopExitCode();
 
 // The program is about to end: on Windows, the console's close waits for this
 // (within the few seconds the system grants) so the summary gets out.

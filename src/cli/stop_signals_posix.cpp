@@ -6,6 +6,7 @@
 
 #include <pthread.h>
 
+#include "cli/exit_codes.h"
 #include "cli/stop_signals.h"
 #include "text/stop_signal.h"
 
@@ -13,6 +14,17 @@ namespace tessaly::cli {
 namespace {
 
 std::atomic<bool> underWay{false};
+// The code of the first signal that stopped the run; 0 while none has.
+std::atomic<int> stopCode{0};
+
+// As a shell reports each: 128 and the signal's number.
+int ExitCodeOf(int signal) { return signal == SIGHUP ? kExitHungUp : kExitStopped; }
+
+// Whether the program was started with the signal ignored.
+bool Ignored(int signal) {
+  struct sigaction current {};
+  return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
 
 }  // namespace
 
@@ -22,16 +34,27 @@ void SetRunUnderWay(bool value) { underWay = value; }
 // the stop is requested in ordinary code that may lock and wake. Blocked before any
 // other thread starts, they reach no other thread.
 void StopRunOnSignals() {
+  // A reader that goes away (`| head -1`) must not end the run: its files are what
+  // matters. Writes to the closed pipe fail with EPIPE instead, and the console stops
+  // writing there.
+  std::signal(SIGPIPE, SIG_IGN);
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
+  // A closed terminal: stopped like Ctrl-C, so no temporary file is left behind.
+  // Under nohup it is meant to pass unnoticed, and sigwait would still take it once
+  // blocked.
+  if (!Ignored(SIGHUP)) sigaddset(&signals, SIGHUP);
   if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
   try {
     std::thread([signals] {
       int signal = 0;
       while (sigwait(&signals, &signal) == 0) {
-        if (!underWay.load()) std::_Exit(130);
+        const int code = ExitCodeOf(signal);
+        if (!underWay.load()) std::_Exit(code);
+        int none = 0;
+        stopCode.compare_exchange_strong(none, code);
         RunStopSignal().Request();
       }
     }).detach();
@@ -39,6 +62,11 @@ void StopRunOnSignals() {
     // Without the thread nothing would take them: they end the program as before.
     pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
   }
+}
+
+int StopExitCode() {
+  const int code = stopCode.load();
+  return code != 0 ? code : kExitStopped;
 }
 
 void ProgramFinished() {}

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "cli/exit_codes.h"
 #include "cli/stop_signals.h"
 #include "text/stop_signal.h"
 
@@ -43,6 +44,9 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 void SetRunUnderWay(bool value) { underWay = value; }
 
 void StopRunOnSignals() { SetConsoleCtrlHandler(&OnConsoleEvent, TRUE); }
+
+// The console's close stops a run as Ctrl-C does; there is no hang-up.
+int StopExitCode() { return kExitStopped; }
 
 void ProgramFinished() { finished = true; }
 

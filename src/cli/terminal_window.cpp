@@ -118,6 +118,13 @@ void TerminalWindow::PageUntitled(const Text& address, const Text& keptPage) {
 
 void TerminalWindow::NotWritten(const Text& path, bool folder) {
   ++tally_.failures;
+  // A write that fails (a full disk) leaves the earlier file whole: the seller still
+  // has it, as after a picture that failed.
+  if (folder) {
+    ++tally_.folders_not_made;
+  } else if (FileLength(path) > 0) {
+    ++tally_.kept;
+  }
   const std::string line = report_.NotWritten(path, folder);
   if (!line.empty()) display_.Note(line);
 }

@@ -8,6 +8,7 @@
 #include "collect/failure_report.h"
 #include "collect/page_patterns.h"
 #include "collect/picture_queue.h"
+#include "collect/product_folder.h"
 #include "collect/run_state.h"
 #include "collect/steps.h"
 #include "http/transfer_engine.h"
@@ -30,6 +31,7 @@ Text ProgressText(int count, int index) {
 // files, everything already in place as it is.
 RunEnd StopRun(RunState& state, std::time_t started) {
   SettlePictures(state);
+  TidyCompletedRecord(state);
   UpdateFailureLog(state.Failures, started);
   return RunEnd::kStopped;
 }
@@ -63,6 +65,9 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
     return RunEnd::kNoProductId;
   }
 
+  // The run's log goes here at the end.
+  SweepFolder(state, GetRunDirectory());
+
   const int count = state.ProductCount;
   state.ProductIndex = 1;
   for (int pass = 0; pass < count; ++pass) {
@@ -84,6 +89,7 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
     if (RunStopSignal().Requested()) return StopRun(state, started);
     if (!ProductStep(state)) {
       if (RunStopSignal().Requested()) return StopRun(state, started);
+      TidyCompletedRecord(state);
       UpdateFailureLog(state.Failures, started);
       return RunEnd::kAntiScraping;
     }
@@ -97,6 +103,7 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
   }
   SettlePictures(state);
   if (RunStopSignal().Requested()) return StopRun(state, started);
+  TidyCompletedRecord(state);
 
   window.SetStatus("下载完毕,点击查看！"_gbk);
   window.SetStartEnabled(true);

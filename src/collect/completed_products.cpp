@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <ctime>
 #include <iterator>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
 
+#include "collect/run_failures.h"
+#include "text/appended_file.h"
 #include "text/file_primitives.h"
 #include "text/gbk.h"
 #include "text/local_time.h"
@@ -16,22 +22,91 @@ namespace {
 constexpr CheckBox kRecordedBoxes[] = {CheckBox::kMainImages, CheckBox::kSkuImages,
                                        CheckBox::kDescriptionImages, CheckBox::kProductInfo};
 
-std::string RecordLine(const Text& productId, const std::string& boxes) {
+// "<id>\t<boxes>\t": what a line says about a product, before its time.
+std::string RecordKey(const Text& productId, const std::string& boxes) {
   return GbkToUtf8(productId) + "\t" + boxes + "\t";
 }
 
-// The text's lines, each ending in CR LF, without empty ones and without those that
-// start with `prefix`.
-std::string LinesWithout(const std::string& text, const std::string& prefix) {
-  std::string kept;
+// A line's key, up to the tab after its boxes; empty for a line of another shape,
+// which is kept as it is.
+std::string_view KeyOf(std::string_view line) {
+  const std::size_t first = line.find('\t');
+  if (first == std::string_view::npos) return {};
+  const std::size_t second = line.find('\t', first + 1);
+  if (second == std::string_view::npos) return {};
+  return line.substr(0, second + 1);
+}
+
+// The record's lines without their line breaks, empty ones left out.
+std::vector<std::string_view> LinesOf(const Bytes& bytes) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::vector<std::string_view> lines;
   for (std::size_t from = 0; from < text.size();) {
     const std::size_t end = std::min(text.find('\n', from), text.size());
-    std::string line = text.substr(from, end - from);
+    std::string_view line = text.substr(from, end - from);
     from = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line.rfind(prefix, 0) != 0) kept += line + "\r\n";
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (!line.empty()) lines.push_back(line);
   }
-  return kept;
+  return lines;
+}
+
+// The record as it stands without the lines a later line of the same key
+// supersedes, each ending in CR LF; nullopt when no line is superseded.
+std::optional<Bytes> WithoutSuperseded(const Bytes& bytes) {
+  const std::vector<std::string_view> lines = LinesOf(bytes);
+  std::map<std::string_view, std::size_t> last;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view key = KeyOf(lines[i]);
+    if (!key.empty()) last[key] = i;
+  }
+  std::string kept;
+  bool dropped = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view key = KeyOf(lines[i]);
+    if (!key.empty() && last[key] != i) {
+      dropped = true;
+      continue;
+    }
+    kept.append(lines[i]).append("\r\n");
+  }
+  if (!dropped) return std::nullopt;
+  return Bytes(kept.begin(), kept.end());
+}
+
+void ReadRecord(RunState& state) {
+  CompletedRecord& record = state.Record;
+  if (record.read) return;
+  record.read = true;
+  const Bytes bytes = ReadAppendedFile(CompletedRecordPath(state));
+  record.lineBreakDue = !bytes.empty() && bytes.back() != '\n';
+  for (const std::string_view line : LinesOf(bytes)) {
+    const std::string_view key = KeyOf(line);
+    if (!key.empty() && !record.products.emplace(key).second) record.superseded = true;
+  }
+}
+
+void AddToRecord(RunState& state, int product, const ProductProgress& progress) {
+  ReadRecord(state);
+  CompletedRecord& record = state.Record;
+  const Text path = CompletedRecordPath(state);
+  const std::string key = RecordKey(progress.id, progress.boxes);
+  const std::string line =
+      (record.lineBreakDue ? "\r\n" : "") + key + LocalTimeText(std::time(nullptr)) + "\r\n";
+  if (AppendToFile(path, Bytes(line.begin(), line.end()))) {
+    record.lineBreakDue = false;
+    // The product's earlier line for the same boxes gives way to this one.
+    if (!record.products.insert(key).second) record.superseded = true;
+    return;
+  }
+  // Part of the line may have been written.
+  record.lineBreakDue = true;
+  // A later run would fetch the product again, as if it were not complete: told as
+  // any file that could not be written, once however many products it would hold.
+  if (!record.failureTold) {
+    record.failureTold = true;
+    ReportNotWritten(state, product, path, false);
+  }
 }
 
 void RecordIfComplete(RunState& state, int product) {
@@ -39,17 +114,8 @@ void RecordIfComplete(RunState& state, int product) {
   if (found == state.Products.end()) return;
   const ProductProgress& progress = found->second;
   if (!progress.stepsDone || progress.pendingPictures > 0) return;
-  if (progress.failures == 0) {
-    const Text path = CompletedRecordPath(state);
-    const Bytes bytes = ReadFileBytes(path);
-    const std::string line = RecordLine(progress.id, progress.boxes);
-    // The product's earlier line for the same boxes gives way to this one, so the
-    // record does not grow with every run that collects the same links again.
-    std::string record = LinesWithout(std::string(bytes.begin(), bytes.end()), line);
-    record += line + LocalTimeText(std::time(nullptr)) + "\r\n";
-    WriteFileBytes(path, Bytes(record.begin(), record.end()));
-  }
-  state.Products.erase(found);
+  if (progress.failures == 0) AddToRecord(state, product, progress);
+  state.Products.erase(product);
 }
 
 }  // namespace
@@ -74,15 +140,17 @@ bool BoxTicked(RunState& state, CheckBox box) {
   return ticked;
 }
 
-bool CollectedBefore(const RunState& state, const Text& productId, const std::string& boxes) {
-  const Bytes bytes = ReadFileBytes(CompletedRecordPath(state));
-  const std::string record(bytes.begin(), bytes.end());
-  const std::string line = RecordLine(productId, boxes);
-  for (std::size_t at = record.find(line); at != std::string::npos;
-       at = record.find(line, at + 1)) {
-    if (at == 0 || record[at - 1] == '\n') return true;
-  }
-  return false;
+bool CollectedBefore(RunState& state, const Text& productId, const std::string& boxes) {
+  ReadRecord(state);
+  return state.Record.products.contains(RecordKey(productId, boxes));
+}
+
+void TidyCompletedRecord(RunState& state) {
+  if (!state.Record.superseded) return;
+  state.Record.superseded = false;
+  // Nothing is lost when this fails: the record keeps a line too many, which a
+  // later run drops.
+  RewriteAppendedFile(CompletedRecordPath(state), WithoutSuperseded);
 }
 
 void CountProductFailure(RunState& state, int product) { ++state.Products[product].failures; }

@@ -1,6 +1,7 @@
 #include "collect/cookie_file.h"
 
 #include <mutex>
+#include <string_view>
 
 #include "text/file_primitives.h"
 #include "text/gbk.h"
@@ -20,6 +21,32 @@ Text& ChosenPath() {
   return path;
 }
 
+// Notepad saves with a byte-order mark; sent along, it would glue itself to the
+// first cookie's name. UTF-16 without one would end at the zero byte of its first
+// character: it is told by its zero bytes before the zero byte rule applies.
+Text CookieFileText(const Bytes& bytes) {
+  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  Text text;
+  if (TextOfUnicodeFile(view, ZeroCharacters::kEndTheText, text)) return text;
+  return ToText(bytes);
+}
+
+struct Cached {
+  Text path;
+  FileStamp stamp;
+  std::shared_ptr<const CookieFileState> state;
+};
+
+std::mutex& CacheLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+Cached& Cache() {
+  static Cached cached;
+  return cached;
+}
+
 }  // namespace
 
 Text CookieFilePath() {
@@ -35,18 +62,39 @@ void SetCookieFilePath(const Text& path) {
   ChosenPath() = path;
 }
 
-// Notepad saves with a byte-order mark; sent along, it would glue itself to the
-// first cookie's name.
 Text ReadCookieFile() {
-  const Bytes bytes = ReadFileBytes(CookieFilePath());
-  Text text;
-  if (TextOfMarkedFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                       text)) {
-    return text;
-  }
-  return ToText(bytes);
+  Bytes bytes;
+  if (ReadFileBytesUpTo(CookieFilePath(), kTextFileLimit, bytes) != FileRead::kRead) return {};
+  return CookieFileText(bytes);
 }
 
 bool WriteCookieFile(const Text& value) { return WriteFileBytes(CookieFilePath(), ToBytes(value)); }
+
+std::shared_ptr<const CookieFileState> CurrentCookieFile() {
+  const Text path = CookieFilePath();
+  std::lock_guard guard(CacheLock());
+  Cached& cached = Cache();
+  // Taken before the read: a change while it reads shows as a new stamp next time.
+  const FileStamp stamp = StampOfFile(path);
+  if (cached.state && cached.path == path && cached.stamp == stamp) return cached.state;
+
+  auto state = std::make_shared<CookieFileState>();
+  Bytes bytes;
+  const FileRead read =
+      stamp.length < 0 ? FileRead::kUnreadable : ReadFileBytesUpTo(path, kTextFileLimit, bytes);
+  state->tooLarge = read == FileRead::kTooLarge;
+  if (read == FileRead::kRead) {
+    const Text text = CookieFileText(bytes);
+    Bytes().swap(bytes);  // a large export need not be held three times while it is parsed
+    state->content = CookieFileContent(text);
+  }
+  cached = {path, stamp, std::move(state)};
+  return cached.state;
+}
+
+Text CookieFileTooLargeMessage() {
+  return ConcatText("Cookie 文件 "_gbk, CookieFilePath(), " 超过 "_gbk, kTextFileLimitShown,
+                    "，无法读取，商品页面的请求将不带 Cookie。"_gbk);
+}
 
 }  // namespace tessaly

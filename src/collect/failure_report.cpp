@@ -69,6 +69,9 @@ std::string FailureReport::PictureFailed(const PictureFailure& failure) {
     case What::kCutOff:
       line += InLanguage("cut off", "不完整");
       break;
+    case What::kTooManyRedirects:
+      line += InLanguage("too many redirects", "过多重定向");
+      break;
   }
   const std::string path = Utf8Path(failure.path);
   switch (failure.outcome) {

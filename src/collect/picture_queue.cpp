@@ -56,7 +56,9 @@ void SettlePicture(RunState& state, int product, const Text& address, const Text
   const bool success = IsSuccess(download.httpStatus);
   PictureFailure failure{address, path, What::kCutOff, download.httpStatus, Outcome::kPartSaved};
   bool partArrived = false;
-  if (download.bytes == 0 || !success) {
+  if (download.tooManyRedirects) {
+    failure.what = What::kTooManyRedirects;
+  } else if (download.bytes == 0 || !success) {
     failure.what = download.httpStatus == 0 || success ? What::kNoAnswer : What::kHttpError;
   } else if (download.complete) {
     if (download.file && download.file->Commit()) {

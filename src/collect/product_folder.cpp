@@ -2,6 +2,7 @@
 
 #include "collect/run_failures.h"
 #include "text/file_primitives.h"
+#include "text/file_writer.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -21,9 +22,20 @@ Text ProductFolder(const RunState& state) {
                     state.ProductFolderName);
 }
 
+void SweepFolder(RunState& state, const Text& folder) {
+  if (state.SweptFolders.insert(folder).second) RemoveLeftoverTemporaryFiles(folder);
+}
+
 bool EnsureFolder(RunState& state, const Text& folder) {
-  // A file of that name stands in the folder's way; it is left alone.
-  const bool there = PathExists(folder) ? FileLength(folder) < 0 : MakeDirectory(folder);
+  bool there = false;
+  if (PathExists(folder)) {
+    // A file of that name stands in the folder's way; it is left alone.
+    there = FileLength(folder) < 0;
+    if (there) SweepFolder(state, folder);
+  } else {
+    there = MakeDirectory(folder);
+    if (there) state.SweptFolders.insert(folder);  // nothing in it to sweep
+  }
   if (!there) {
     ReportNotWritten(state, state.ProductIndex, detail_folder::WithoutSeparator(folder), true);
   }

@@ -15,7 +15,11 @@ Text ProductFolder(const RunState& state);
 Text PrepareImageFolder(RunState& state, const Text& name);
 
 // Makes the folder (one level) when it is missing, and tells the run when it cannot
-// be had. Whether the folder is there.
+// be had. Whether the folder is there. A folder that was there is swept.
 bool EnsureFolder(RunState& state, const Text& folder);
+
+// Once a run for each folder it writes into: the temporary files that runs killed
+// mid-way left there (RemoveLeftoverTemporaryFiles) are removed.
+void SweepFolder(RunState& state, const Text& folder);
 
 }  // namespace tessaly

@@ -1,4 +1,5 @@
 #include <ctime>
+#include <memory>
 
 #include "collect/addresses.h"
 #include "collect/category_folder.h"
@@ -15,7 +16,6 @@
 #include "collect/steps.h"
 #include "collect/unread_page.h"
 #include "collect/wall_check.h"
-#include "http/cookie_file_forms.h"
 #include "text/file_primitives.h"
 #include "text/gbk.h"
 #include "text/stop_signal.h"
@@ -43,10 +43,15 @@ Text ProductInfo(const RunState& state, const Text& pageAddress) {
 
 bool ProductStep(RunState& state) {
   const Text pageAddress = ProductPageAddress(state.MatchedText);
-  // Read for every product, so a value saved in the settings window during a run
+  // Asked for every product, so a value saved in the settings window during a run
   // counts from the next product on. An exported cookie file gives the cookies
   // for this page at this moment.
-  state.CookieText = CookieValueForRequest(ReadCookieFile(), pageAddress, std::time(nullptr));
+  const std::shared_ptr<const CookieFileState> cookieFile = CurrentCookieFile();
+  if (cookieFile->tooLarge && !state.CookieFileTooLargeTold) {
+    state.CookieFileTooLargeTold = true;
+    state.Window.ShowMessage(CookieFileTooLargeMessage(), 0, "提示"_gbk);
+  }
+  state.CookieText = cookieFile->content.ValueFor(pageAddress, std::time(nullptr));
   // Cookies always count as supplied, also when empty; the merged value written
   // back into CookieText is never used, the next product reads the file again.
   Text status;

@@ -83,17 +83,6 @@ bool SameName(std::string_view a, std::string_view b) {
   return CompareText(Text(a), Text(b), false) == 0;
 }
 
-// Editors save UTF-8, with or without a byte-order mark, or UTF-16 with one
-// (Notepad's "Unicode"); Notepad on a Chinese Windows may save GBK, which is what
-// the core works in anyway.
-Text ContentText(std::string_view content) {
-  Text marked;
-  if (TextOfMarkedFile(content, marked)) return marked;
-  content = content.substr(0, content.find('\0'));
-  if (IsValidUtf8(content)) return Utf8ToGbk(content);
-  return Text(content);
-}
-
 // The name between "[" and the first "]" (or the line's end), scanning characters
 // so that a "]" that is the second byte of a GBK character does not end it.
 Text SectionName(std::string_view line) {
@@ -131,24 +120,42 @@ Text ChineseExpectation(SettingKey key) {
 
 // A value as the messages show it: a control character written out ("\r",
 // "\x1B"), so that a line break or a terminal's escape in the file cannot break the
-// line that names it. GBK's second bytes are 0x40 and above, never 0x7F, so a byte
-// scan cannot split a character.
+// line that names it; and no more than kShownCharacters characters of it, then
+// "…", so that a megabyte pasted by mistake does not make a megabyte of message.
+// A GBK character is cut whole or not at all.
+constexpr std::size_t kShownCharacters = 80;
+
 Text Shown(const Text& value) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   Text shown;
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) {
-      shown += c;
-    } else if (c == '\r') {
-      shown += "\\r";
-    } else if (c == '\n') {
-      shown += "\\n";
-    } else if (c == '\t') {
-      shown += "\\t";
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < value.size();) {
+    const auto byte = static_cast<unsigned char>(value[at]);
+    const auto next = at + 1 < value.size() ? static_cast<unsigned char>(value[at + 1]) : 0;
+    std::size_t taken = 1;  // bytes of the value
+    Text part;
+    // GBK's second bytes are 0x40 and above, never 0x7F: a control character is
+    // never one, and is written out even after a lone lead byte.
+    if (byte >= 0x81 && byte <= 0xFE && next >= 0x40 && next != 0x7F) {
+      taken = 2;
+      part = value.substr(at, 2);
+    } else if (byte >= 0x20 && byte != 0x7F) {
+      part = value.substr(at, 1);
+    } else if (byte == '\r') {
+      part = "\\r";
+    } else if (byte == '\n') {
+      part = "\\n";
+    } else if (byte == '\t') {
+      part = "\\t";
     } else {
-      shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+      part = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
     }
+    // A GBK character is one character; a control character as many as it shows.
+    const std::size_t width = taken == 2 ? 1 : part.size();
+    if (characters + width > kShownCharacters) return shown + "…"_gbk;
+    characters += width;
+    shown += part;
+    at += taken;
   }
   return shown;
 }
@@ -269,16 +276,20 @@ SettingsReading ParseRunSettings(std::string_view content, const Text& path) {
   };
   SettingsReading reading;
   std::array<std::optional<Assignment>, kKeys.size()> assigned;
-  const Text text = ContentText(content);
+  // Editors save UTF-8, with or without a byte-order mark, or UTF-16 (Notepad's
+  // "Unicode"); Notepad on a Chinese Windows may save GBK, which is what the core
+  // works in anyway.
+  const Text text = TextOfEditedFile(content);
   Section section = Section::kNone;
   int number = 0;
+  // CR LF, LF and a lone CR each end a line; neither byte occurs inside a GBK
+  // character.
   for (std::size_t start = 0; start <= text.size();) {
-    std::size_t end = text.find('\n', start);
+    std::size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();
     std::string_view line = std::string_view(text).substr(start, end - start);
-    start = end + 1;
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     ++number;
-    if (line.ends_with('\r')) line.remove_suffix(1);
     line = TrimBlanks(line);
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
 
@@ -322,34 +333,39 @@ SettingsReading ParseRunSettings(std::string_view content, const Text& path) {
 SettingsReading ReadRunSettings() {
   const Text path = RunSettingsFilePath();
   if (FileLength(path) < 0) return {};
-  const Bytes bytes = ReadFileBytes(path);
+  Bytes bytes;
+  if (ReadFileBytesUpTo(path, kTextFileLimit, bytes) == FileRead::kTooLarge) {
+    SettingsReading reading;
+    reading.tooLarge = true;
+    return reading;
+  }
   return ParseRunSettings(
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
 }
 
 Text DescribeUnknownSetting(const UnknownSetting& entry, const Text& path) {
   using Kind = UnknownSetting::Kind;
+  // A line without "=" is a key named by the whole line: shown as a value is.
+  const Text name = Shown(entry.name);
   if (ChineseUser()) {
     switch (entry.kind) {
       case Kind::kSection:
-        return ConcatText(Where(path, entry.line), "未知的小节 ["_gbk, entry.name,
-                          "]（已忽略）"_gbk);
+        return ConcatText(Where(path, entry.line), "未知的小节 ["_gbk, name, "]（已忽略）"_gbk);
       case Kind::kKey:
-        return ConcatText(Where(path, entry.line), "[collect] 里未知的键 '"_gbk, entry.name,
+        return ConcatText(Where(path, entry.line), "[collect] 里未知的键 '"_gbk, name,
                           "'（已忽略）"_gbk);
       case Kind::kOutsideSection:
-        return ConcatText(Where(path, entry.line), "键 '"_gbk, entry.name,
+        return ConcatText(Where(path, entry.line), "键 '"_gbk, name,
                           "' 不在 [collect] 小节里（已忽略）"_gbk);
     }
   }
   switch (entry.kind) {
     case Kind::kSection:
-      return ConcatText(Where(path, entry.line), "unknown section [", entry.name, "] (ignored)");
+      return ConcatText(Where(path, entry.line), "unknown section [", name, "] (ignored)");
     case Kind::kKey:
-      return ConcatText(Where(path, entry.line), "unknown key '", entry.name,
-                        "' in [collect] (ignored)");
+      return ConcatText(Where(path, entry.line), "unknown key '", name, "' in [collect] (ignored)");
     case Kind::kOutsideSection:
-      return ConcatText(Where(path, entry.line), "key '", entry.name,
+      return ConcatText(Where(path, entry.line), "key '", name,
                         "' outside the [collect] section (ignored)");
   }
   return {};
@@ -373,8 +389,21 @@ Text SettingsProblemMessage(const SettingsProblem& problem) {
                     "），本次采集使用默认设置。"_gbk);
 }
 
+Text DescribeSettingsTooLarge(const Text& path) {
+  if (ChineseUser()) {
+    return ConcatText("无法读取设置文件 "_gbk, path, "：超过 "_gbk, kTextFileLimitShown);
+  }
+  return ConcatText("cannot read the settings file ", path, ": larger than ", kTextFileLimitShown);
+}
+
 RunSettings ReadRunSettingsOrTell(WindowOperations& window) {
   const SettingsReading reading = ReadRunSettings();
+  if (reading.tooLarge) {
+    window.ShowMessage(ConcatText("设置文件 "_gbk, RunSettingsFilePath(), " 超过 "_gbk,
+                                  kTextFileLimitShown, "，无法读取，本次采集使用默认设置。"_gbk),
+                       0, "提示"_gbk);
+    return {};
+  }
   if (reading.problems.empty()) return reading.settings;
   // A user who edited the file expects it to count; a silent fallback would hide
   // the typo, while stopping the run would punish it.

@@ -86,16 +86,23 @@ struct SettingsReading {
   // is in force for its key counts, since a later line for the same key replaces an
   // earlier one whatever the earlier one said.
   std::vector<SettingsProblem> problems;
+  // The file holds more than kTextFileLimit bytes and was not read: nothing else is
+  // set, and the run cannot take the file's word for anything.
+  bool tooLarge = false;
 };
 
 // "tessaly.ini" in the run directory, beside the cookie file.
 Text RunSettingsFilePath();
 
-// Reads the content of a settings file (UTF-8 with or without a byte-order mark, or
-// GBK; CR LF or LF). `path` is only for naming problems.
+// Reads the content of a settings file (UTF-8 with or without a byte-order mark,
+// UTF-16, or GBK; CR LF, LF or CR; a zero byte is dropped). `path` is only for naming
+// problems.
 SettingsReading ParseRunSettings(std::string_view content, const Text& path);
 // Reads RunSettingsFilePath(); a missing file gives the defaults and nothing else.
 SettingsReading ReadRunSettings();
+// The collector's message for a file over kTextFileLimit: "cannot read the settings
+// file <path>: larger than 64 MB" (GBK, like the path).
+Text DescribeSettingsTooLarge(const Text& path);
 
 // One line in English for the collector: "<path>:<line>: …" (GBK, like the path).
 Text DescribeUnknownSetting(const UnknownSetting& entry, const Text& path);
@@ -105,8 +112,8 @@ Text DescribeSettingsProblem(const SettingsProblem& problem);
 Text SettingsProblemMessage(const SettingsProblem& problem);
 
 // The settings file for a run that has no command line (the app): the file's
-// values, or, when one cannot be used, the defaults after a "提示" message box
-// naming it. Unknown entries are ignored without a word.
+// values, or, when one cannot be used or the file is too large to read, the
+// defaults after a "提示" message box naming it. Unknown entries are ignored without a word.
 RunSettings ReadRunSettingsOrTell(WindowOperations& window);
 
 // One pacing interval in seconds: the fixed wait, or a uniform pick in

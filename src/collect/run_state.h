@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
+#include <string>
 
 #include "collect/failure_report.h"
 #include "collect/product_page.h"
@@ -34,6 +36,21 @@ struct ProductProgress {
   int failures = 0;
   int pendingPictures = 0;
   bool stepsDone = false;
+};
+
+// The category folder's record of complete products (completed_products.h) as the
+// run knows it: read once, when first wanted, and added to line by line.
+struct CompletedRecord {
+  bool read = false;
+  // "<id>\t<boxes>\t" of each line (UTF-8): what it held and what the run added.
+  std::set<std::string> products;
+  // A line gives way to a later one of the same product and boxes; the record is
+  // rewritten without it when the run ends.
+  bool superseded = false;
+  // The record may end in part of a line (a write cut short, a hand edit): the next
+  // line begins on a line of its own.
+  bool lineBreakDue = false;
+  bool failureTold = false;  // a record that cannot be written is told once a run
 };
 
 // The working values of one collection run, created empty when the run starts and
@@ -76,8 +93,14 @@ struct RunState {
   FailureReport Failures;
   // The products whose pictures are still to be settled, by ProductIndex.
   std::map<int, ProductProgress> Products;
+  CompletedRecord Record;
+  // The folders the run writes into whose leftovers of runs that ended mid-way
+  // have been removed (SweepFolder).
+  std::set<Text> SweptFolders;
   // When the last product page request started.
   std::optional<std::chrono::steady_clock::time_point> LastPageStart;
+  // A cookie file too large to read is told once a run, not once a product.
+  bool CookieFileTooLargeTold = false;
 };
 
 }  // namespace tessaly

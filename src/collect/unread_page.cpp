@@ -1,5 +1,6 @@
 #include "collect/unread_page.h"
 
+#include "collect/product_folder.h"
 #include "collect/run_failures.h"
 #include "collect/safe_name.h"
 #include "collect/sanitize_name.h"
@@ -18,6 +19,7 @@ Text KeepUnreadPage(RunState& state, const Bytes& page) {
     ReportNotWritten(state, state.ProductIndex, folder, true);
     return {};
   }
+  SweepFolder(state, folder);
   // The ID is twelve digits as the link box gives it; made safe all the same, as
   // every name of the run is.
   const Text path =

@@ -19,9 +19,10 @@ enum class CheckBox {
 // A picture that did not arrive whole, and what was done about its file.
 struct PictureFailure {
   enum class What {
-    kNoAnswer,   // nothing arrived: no connection, no response, or an empty body
-    kHttpError,  // an HTTP error status (httpStatus); its page is never stored
-    kCutOff,     // the body broke off part-way
+    kNoAnswer,          // nothing arrived: no connection, no response, or an empty body
+    kHttpError,         // an HTTP error status (httpStatus); its page is never stored
+    kCutOff,            // the body broke off part-way
+    kTooManyRedirects,  // redirected again and again (a loop): no answer to keep
   };
   enum class Outcome {
     kKeptEarlier,  // the file already there stays as it was

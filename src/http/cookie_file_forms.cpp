@@ -15,16 +15,6 @@
 namespace tessaly {
 namespace {
 
-struct ExportedCookie {
-  Text name;
-  Text value;
-  std::string domain;  // lower case, without a leading dot
-  std::string path;
-  bool hostOnly = false;
-  bool secure = false;
-  double expires = 0;  // 0: a session cookie
-};
-
 struct Reading {
   std::vector<ExportedCookie> cookies;
   std::string problem;
@@ -48,18 +38,17 @@ std::string Domain(std::string domain) {
   return domain;
 }
 
-// Lines at LF, each without its CR; tab, CR and LF are below 0x40 and so never the
-// second byte of a GBK character.
+// Lines ended by CR LF, LF or a lone CR (the old Mac line end, which some exports
+// still write); tab, CR and LF are below 0x40 and so never the second byte of a GBK
+// character.
 std::vector<Text> Lines(const Text& content) {
   std::vector<Text> lines;
   std::size_t from = 0;
   while (from <= content.size()) {
-    std::size_t end = content.find('\n', from);
+    std::size_t end = content.find_first_of("\r\n", from);
     if (end == Text::npos) end = content.size();
-    Text line = content.substr(from, end - from);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    from = end + 1;
+    lines.push_back(content.substr(from, end - from));
+    from = end + (content.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
   return lines;
 }
@@ -203,11 +192,6 @@ Text WithoutLabel(const Text& content) {
   return content.substr(at);
 }
 
-Reading ReadExport(const Text& content) {
-  return RecogniseCookieFileForm(content) == CookieFileForm::kJson ? ReadJson(content)
-                                                                   : ReadNetscape(content);
-}
-
 }  // namespace
 
 CookieFileForm RecogniseCookieFileForm(const Text& content) {
@@ -222,15 +206,30 @@ CookieFileForm RecogniseCookieFileForm(const Text& content) {
 }
 
 Text CookieValueForRequest(const Text& content, const Text& url, std::int64_t now) {
-  if (RecogniseCookieFileForm(content) == CookieFileForm::kHeaderValue) {
-    return WithoutLabel(content);
+  return CookieFileContent(content).ValueFor(url, now);
+}
+
+std::string CookieFileProblem(const Text& content) { return CookieFileContent(content).Problem(); }
+
+CookieFileContent::CookieFileContent(const Text& content)
+    : form_(RecogniseCookieFileForm(content)) {
+  if (form_ == CookieFileForm::kHeaderValue) {
+    headerValue_ = WithoutLabel(content);
+    return;
   }
+  Reading reading = form_ == CookieFileForm::kJson ? ReadJson(content) : ReadNetscape(content);
+  cookies_ = std::move(reading.cookies);
+  problem_ = std::move(reading.problem);
+}
+
+Text CookieFileContent::ValueFor(const Text& url, std::int64_t now) const {
+  if (form_ == CookieFileForm::kHeaderValue) return headerValue_;
   const std::string address = UrlForCurl(url);
   const std::optional<UrlOrigin> origin = HttpOrigin(address);
   if (!origin) return {};
   const std::string path = UrlPath(address);
   Text value;
-  for (const ExportedCookie& cookie : ReadExport(content).cookies) {
+  for (const ExportedCookie& cookie : cookies_) {
     if (!DomainMatches(cookie, origin->host) || !PathMatches(cookie.path, path)) continue;
     if (cookie.secure && origin->scheme != "https") continue;
     if (cookie.expires > 0 && cookie.expires <= static_cast<double>(now)) continue;
@@ -239,11 +238,6 @@ Text CookieValueForRequest(const Text& content, const Text& url, std::int64_t no
     value += cookie.name.empty() ? cookie.value : cookie.name + "=" + cookie.value;
   }
   return value;
-}
-
-std::string CookieFileProblem(const Text& content) {
-  if (RecogniseCookieFileForm(content) == CookieFileForm::kHeaderValue) return {};
-  return ReadExport(content).problem;
 }
 
 }  // namespace tessaly

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "text/text.h"
 
@@ -32,7 +34,36 @@ Text CookieValueForRequest(const Text& content, const Text& url, std::int64_t no
 
 // What a person should hear about a file that is not what its shape promises: a
 // JSON export that cannot be read, or lines of a cookies.txt that are no cookies.
-// English; empty when there is nothing to say.
+// In the user's language; empty when there is nothing to say.
 std::string CookieFileProblem(const Text& content);
+
+// One cookie of an export (a cookies.txt or a JSON array).
+struct ExportedCookie {
+  Text name;
+  Text value;
+  std::string domain;  // lower case, without a leading dot
+  std::string path;
+  bool hostOnly = false;
+  bool secure = false;
+  double expires = 0;  // 0: a session cookie
+};
+
+// A cookie file's content read once for the requests of many products: an export
+// of many megabytes is parsed a single time, not once a product. The same answers
+// as the two functions above.
+class CookieFileContent {
+ public:
+  CookieFileContent() = default;  // an empty file: no Cookie line
+  explicit CookieFileContent(const Text& content);
+
+  Text ValueFor(const Text& url, std::int64_t now) const;  // CookieValueForRequest
+  const std::string& Problem() const { return problem_; }  // CookieFileProblem
+
+ private:
+  CookieFileForm form_ = CookieFileForm::kHeaderValue;
+  Text headerValue_;  // of the header value form
+  std::vector<ExportedCookie> cookies_;
+  std::string problem_;
+};
 
 }  // namespace tessaly

@@ -25,7 +25,10 @@ std::string_view WithoutUtf8Signature(std::string_view bytes, const Text& charse
 }  // namespace
 
 Text DecodeResponseText(const Bytes& body) {
-  Text result = ToText(body);
+  // A text holds no zero byte; one in a page is dropped rather than made the page's
+  // end, which would lose everything after it.
+  Text result(body.begin(), body.end());
+  std::erase(result, '\0');
   PatternMatcher matcher;
   if (!matcher.Search(kCharsetDeclarationPattern, TextLeft(result, kDeclarationWindow)))
     return result;
@@ -34,8 +37,7 @@ Text DecodeResponseText(const Bytes& body) {
     const std::string_view bytes(reinterpret_cast<const char*>(body.data()), body.size());
     Text decoded;
     if (CharsetToGbk(WithoutUtf8Signature(bytes, charset), charset, decoded)) {
-      // The whole body is decoded, zero bytes and all; a text holds no zero byte, so
-      // those characters go and the rest of the page stays.
+      // The whole body is decoded, zero bytes and all; those characters go as above.
       std::erase(decoded, '\0');
       result = std::move(decoded);
     }

@@ -320,8 +320,15 @@ void TransferEngine::FinishPicture(Picture& picture, bool stopped) {
     download.httpStatus = static_cast<int>(ResponseStatus(*state));
     download.complete = end == ChainEnd::kResponse;
     download.bytes = state->bodyBytes;
-    if (IsSuccess(download.httpStatus)) download.file = std::move(picture.file);
+    if (IsSuccess(download.httpStatus)) {
+      download.file = std::move(picture.file);
+      // The run settles pictures in the order it asked for them, a product or two
+      // after they arrive: the file waits without a handle, so a page of thousands
+      // of pictures does not run out of them.
+      if (download.file) download.file->Close();
+    }
   }
+  download.tooManyRedirects = !stopped && end == ChainEnd::kTooManyRedirects;
   const Ticket ticket = picture.ticket;
   // Dropped with the picture: its handle, its state and any temporary file.
   const auto self = std::find_if(active_.begin(), active_.end(),

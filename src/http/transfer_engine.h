@@ -35,10 +35,12 @@ struct PictureDownload {
   int httpStatus = 0;     // of the final response; 0 when none arrived
   bool complete = false;  // the whole body arrived
   long long bytes = 0;    // the final response's body, as it arrived
-  // The body of a 2xx answer in its temporary file, to be committed or dropped.
+  // The body of a 2xx answer in its temporary file, closed, to be committed or dropped.
   std::unique_ptr<FileWriter> file;
   int retries = 0;       // tries after the first
   bool stopped = false;  // ended by a stop: nothing of it is to be kept
+  // The redirects went on past kMaxRedirects: a loop, most likely, and no answer.
+  bool tooManyRedirects = false;
 };
 
 // A try that failed transiently and is to be made again.

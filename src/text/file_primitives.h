@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +35,31 @@ std::string Utf8Path(const Text& path);
 
 Bytes ReadFileBytes(const Text& path);
 
+enum class FileRead {
+  kRead,
+  kUnreadable,  // no regular file (missing, a folder, a device), or a read that failed
+  kTooLarge,    // more than the limit
+};
+// The bytes of the regular file at `path` when it holds at most `limit` of them. It
+// is read in chunks, and no further than one byte past the limit, so a file that is
+// larger, or grows while it is read, costs no more memory than that. `content` is
+// empty unless the file was read.
+FileRead ReadFileBytesUpTo(const Text& path, std::size_t limit, Bytes& content);
+
+// What tells one state of a file from another: equal stamps, the same file as it was.
+// Besides the length and the time of the last write, the time of the last change to
+// the file's entry (on Windows its creation time) and, on POSIX, its inode: a file
+// replaced by another through a rename differs in these even when written within
+// the same tick of the clock.
+struct FileStamp {
+  long long length = -1;  // -1: no regular file (missing, a folder, a device)
+  long long modified = 0;
+  long long changed = 0;
+  unsigned long long identity = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOfFile(const Text& path);
+
 // Writes the parts one after another, skipping empty ones, replacing the file
 // whole. False when the path is empty or the file cannot be created. The file is
 // swapped in at once: readers see the old content or the new one, and a failed
@@ -59,5 +85,9 @@ long long FileLength(const Text& path);
 // Test seam: consulted before each part is written; returning true makes that
 // write fail as a full disk would. Pass an empty function to remove it.
 void SetWriteFaultForTesting(std::function<bool(const Text& path)> fault);
+
+// Test seam: told the path of every file whose bytes are about to be read
+// (ReadFileBytes, ReadFileBytesUpTo). Pass an empty function to remove it.
+void SetReadObserverForTesting(std::function<void(const Text& path)> observer);
 
 }  // namespace tessaly

@@ -7,6 +7,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,6 +158,50 @@ detail::NativeHandle detail::OpenToRead(const NativeString& path, long long& siz
 
 unsigned long detail::ProcessNumber() { return static_cast<unsigned long>(::getpid()); }
 
+// Not blocking, so that a FIFO in the file's place is refused rather than waited on.
+detail::NativeHandle detail::OpenToAppend(const NativeString& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  struct stat info {};
+  if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
+  if (fd >= 0) ::close(fd);
+  return NoHandle();
+}
+
+// Linux flushes a file through any descriptor of it, a read-only one too.
+detail::NativeHandle detail::OpenToFlush(const NativeString& path) {
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+// EPERM: it runs, as another user.
+bool detail::ProcessRunning(unsigned long number) {
+  const auto pid = static_cast<pid_t>(number);
+  if (pid <= 0 || static_cast<unsigned long>(pid) != number) return true;
+  return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+bool detail::FolderEntries(const NativeString& folder, std::vector<NativeString>& names) {
+  std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.empty() ? "/" : folder.c_str()));
+  if (!dir) return false;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  return true;
+}
+
+// flock rather than fcntl: its locks belong to the open folder, so two runs of one
+// process exclude each other as two processes do.
+detail::FolderLock::FolderLock(const NativeString& folder)
+    : handle_(::open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (handle_ < 0) return;
+  while (::flock(handle_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+detail::FolderLock::~FolderLock() {
+  if (handle_ >= 0) ::close(handle_);  // and with it the lock
+}
+
 bool RemoveFile(const Text& path) {
   return !path.empty() && ::unlink(detail::SystemFileName(path).c_str()) == 0;
 }
@@ -172,6 +218,20 @@ long long FileLength(const Text& path) {
     return -1;
   }
   return static_cast<long long>(info.st_size);
+}
+
+FileStamp StampOfFile(const Text& path) {
+  struct stat info {};
+  if (path.empty() || ::stat(detail::SystemFileName(path).c_str(), &info) != 0 ||
+      !S_ISREG(info.st_mode)) {
+    return {};
+  }
+  constexpr long long kNanoseconds = 1000000000;
+  return {static_cast<long long>(info.st_size),
+          static_cast<long long>(info.st_mtim.tv_sec) * kNanoseconds + info.st_mtim.tv_nsec,
+          static_cast<long long>(info.st_ctim.tv_sec) * kNanoseconds + info.st_ctim.tv_nsec,
+          (static_cast<unsigned long long>(info.st_dev) << 40) ^
+              static_cast<unsigned long long>(info.st_ino)};
 }
 
 bool PathExists(const Text& path) {

@@ -4,6 +4,7 @@
 // GBK the byte 0x5C is also the second byte of many characters (誠 is D5 5C).
 #include <algorithm>
 #include <cstdint>
+#include <cwctype>
 
 #include <windows.h>
 
@@ -287,6 +288,79 @@ detail::NativeHandle detail::OpenToRead(const NativeString& path, long long& siz
 
 unsigned long detail::ProcessNumber() { return GetCurrentProcessId(); }
 
+// FILE_APPEND_DATA alone: the system puts every write at the end of the file. A
+// reader that shares no writing (ReadFileBytes, an editor, a virus scanner) keeps
+// it closed for a moment; the open is tried again for a second before it fails.
+detail::NativeHandle detail::OpenToAppend(const NativeString& path) {
+  constexpr int kTries = 20;
+  for (int attempt = 1;; ++attempt) {
+    const HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      if (GetFileType(file) == FILE_TYPE_DISK) return file;
+      CloseHandle(file);
+      return NoHandle();
+    }
+    if (GetLastError() != ERROR_SHARING_VIOLATION || attempt == kTries) return NoHandle();
+    Sleep(50);
+  }
+}
+
+// FlushFileBuffers wants a handle that may write.
+detail::NativeHandle detail::OpenToFlush(const NativeString& path) {
+  return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// A process that has ended but whose handle another still holds is no longer running.
+bool detail::ProcessRunning(unsigned long number) {
+  const HANDLE process =
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(number));
+  if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+  DWORD code = 0;
+  const bool ended = GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+  CloseHandle(process);
+  return !ended;
+}
+
+bool detail::FolderEntries(const NativeString& folder, std::vector<NativeString>& names) {
+  WIN32_FIND_DATAW entry{};
+  const std::wstring pattern =
+      folder + (!folder.empty() && IsSeparator(folder.back()) ? L"*" : L"\\*");
+  FindHandle search(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry,
+                                     FindExSearchNameMatch, nullptr, 0));
+  if (!search.valid()) return false;
+  do {
+    const std::wstring_view name = entry.cFileName;
+    if (name != L"." && name != L"..") names.emplace_back(name);
+  } while (FindNextFileW(search.get(), &entry));
+  return true;
+}
+
+// A mutex named after the folder rather than a lock on a file in it: the file a
+// rewrite replaces cannot be replaced while a handle holds it. A mutex whose holder
+// ended without letting go (WAIT_ABANDONED) is this one's all the same.
+detail::FolderLock::FolderLock(const NativeString& folder) : handle_(NoHandle()) {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the name, case folded
+  for (const wchar_t c : folder) {
+    hash ^= static_cast<std::uint64_t>(towupper(c));
+    hash *= 1099511628211ull;
+  }
+  std::wstring name = L"Local\\tessaly-folder-";
+  for (int shift = 60; shift >= 0; shift -= 4) name += L"0123456789abcdef"[(hash >> shift) & 0xF];
+  const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+  if (mutex == nullptr) return;
+  handle_ = mutex;
+  WaitForSingleObject(mutex, INFINITE);
+}
+
+detail::FolderLock::~FolderLock() {
+  if (handle_ == NoHandle()) return;
+  ReleaseMutex(handle_);
+  CloseHandle(handle_);
+}
+
 bool RemoveFile(const Text& path) {
   return !path.empty() && DeleteFileW(SystemPath(path).c_str()) != 0;
 }
@@ -319,6 +393,21 @@ bool PathExists(const Text& path) {
     if (found != L"." && found != L"..") return true;
   } while (FindNextFileW(search.get(), &entry));
   return false;
+}
+
+FileStamp StampOfFile(const Text& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (path.empty() ||
+      !GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+    return {};
+  }
+  const auto time = [](const FILETIME& at) {
+    return static_cast<long long>((static_cast<unsigned long long>(at.dwHighDateTime) << 32) |
+                                  at.dwLowDateTime);
+  };
+  return {(static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+          time(data.ftLastWriteTime), time(data.ftCreationTime), 0};
 }
 
 long long FileLength(const Text& path) {

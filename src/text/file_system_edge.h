@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "text/text.h"
 
@@ -62,7 +63,19 @@ void DeleteNative(const NativeString& path);
 // A regular file opened for reading, its length in `size`; NoHandle() for
 // anything else (missing, a folder, a device).
 NativeHandle OpenToRead(const NativeString& path, long long& size);
+// A regular file opened to add at its end, made when missing; every write lands at
+// the end as one piece, whatever other handles write meanwhile. NoHandle() for
+// anything else (a folder, a device).
+NativeHandle OpenToAppend(const NativeString& path);
+// A closed file opened again only to flush it (FlushToDisk).
+NativeHandle OpenToFlush(const NativeString& path);
 unsigned long ProcessNumber();
+// Whether the process with this number may still be running: false only when the
+// system says there is none.
+bool ProcessRunning(unsigned long number);
+// The names of the entries of `folder`, without its links to itself and its parent;
+// false when it cannot be listed.
+bool FolderEntries(const NativeString& folder, std::vector<NativeString>& names);
 
 // Closes a native handle when it goes out of scope.
 class NativeFile {
@@ -83,6 +96,20 @@ class NativeFile {
 
  private:
   NativeHandle handle_;
+};
+
+// Held while a file that several runs change (appended_file.h) is written: one lock
+// for every process and thread that names the same folder. A folder where no lock
+// can be had (a network share without locking) goes without.
+class FolderLock {
+ public:
+  explicit FolderLock(const NativeString& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  NativeHandle handle_;  // the folder opened (POSIX), a named mutex (Windows)
 };
 
 }  // namespace tessaly::detail

@@ -2,10 +2,13 @@
 // the few native calls it is made of.
 #include "text/file_writer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "text/file_primitives.h"
 #include "text/file_system_edge.h"
@@ -14,18 +17,64 @@ namespace tessaly {
 namespace detail {
 namespace {
 
+// Chosen once a process: with the process number it tells this process's temporary
+// files from those of an earlier process that had the same number.
+unsigned ProcessSeed() {
+  static const unsigned seed = std::random_device{}();
+  return seed;
+}
+
+constexpr std::string_view kTemporaryPrefix = ".tessaly-";
+constexpr std::string_view kTemporarySuffix = ".part";
+
 // A name for a temporary file beside `target` that no other writer, in this
 // process or another, picks at the same time.
 NativeString TemporarySibling(const NativeString& target) {
   static std::atomic<unsigned> counter{0};
-  static const unsigned seed = std::random_device{}();
   const std::size_t slash = target.rfind(kNativeSeparator);
   NativeString sibling = slash == NativeString::npos ? NativeString() : target.substr(0, slash + 1);
   char name[64];
-  std::snprintf(name, sizeof name, ".tessaly-%lu-%x-%u.part", ProcessNumber(), seed,
+  std::snprintf(name, sizeof name, ".tessaly-%lu-%x-%u.part", ProcessNumber(), ProcessSeed(),
                 counter.fetch_add(1));
   for (const char* c = name; *c != '\0'; ++c) sibling += static_cast<NativeChar>(*c);
   return sibling;
+}
+
+// One number of a temporary file's name, up to the next '-' or the end, in decimal
+// or in lower-case hexadecimal; false unless it is one, and fits 32 bits as every
+// number TemporarySibling writes does.
+bool TakeNumber(std::string_view& rest, int base, unsigned long& value) {
+  const std::size_t end = std::min(rest.find('-'), rest.size());
+  if (end == 0 || end > 10) return false;
+  unsigned long long number = 0;
+  for (const char c : rest.substr(0, end)) {
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (digit < 0) return false;
+    number = number * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+  }
+  if (number > 0xFFFFFFFFull) return false;
+  value = static_cast<unsigned long>(number);
+  rest.remove_prefix(end == rest.size() ? end : end + 1);
+  return true;
+}
+
+// The process and the seed named by a temporary file's name, when `native` is
+// exactly such a name.
+bool TemporaryOwner(const NativeString& native, unsigned long& process, unsigned long& seed) {
+  std::string name;
+  for (const NativeChar c : native) {
+    if (c < 0x20 || c > 0x7E) return false;
+    name += static_cast<char>(c);
+  }
+  std::string_view rest = name;
+  if (!rest.starts_with(kTemporaryPrefix) || !rest.ends_with(kTemporarySuffix)) return false;
+  rest.remove_prefix(kTemporaryPrefix.size());
+  rest.remove_suffix(kTemporarySuffix.size());
+  unsigned long counter = 0;
+  return TakeNumber(rest, 10, process) && TakeNumber(rest, 16, seed) &&
+         TakeNumber(rest, 10, counter) && rest.empty();
 }
 
 bool WriteAll(NativeHandle file, const std::uint8_t* data, std::size_t size) {
@@ -76,6 +125,9 @@ class TemporaryFile {
     return file_.valid() && WriteAll(file_.get(), data, size);
   }
 
+  // False when the close itself failed (a late write error).
+  bool Close() { return file_.Close(); }
+
   bool MoveIntoPlace() {
     // Flushed to the disk before the swap only where an old file would be lost: a
     // crash then leaves the old content or the new, never an empty file in its
@@ -83,7 +135,7 @@ class TemporaryFile {
     // only cost a file that was not there before.
     // Looked at now: the file may have come into being since the writer began.
     const bool replaces = NativeExists(target_);
-    bool written = file_.valid() && (!replaces || FlushToDisk(file_.get()));
+    bool written = !replaces || Flush();
     written = file_.Close() && written;
     if (!written || !RenameIntoPlace(temporary_, target_, replaces)) {
       Remove();
@@ -100,6 +152,13 @@ class TemporaryFile {
   }
 
  private:
+  bool Flush() {
+    if (file_.valid()) return FlushToDisk(file_.get());
+    // Closed once it was written: opened again for the flush alone.
+    NativeFile again(OpenToFlush(temporary_));
+    return again.valid() && FlushToDisk(again.get());
+  }
+
   NativeString temporary_;
   NativeString target_;
   NativeFile file_;
@@ -129,6 +188,10 @@ bool FileWriter::Write(const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
+void FileWriter::Close() {
+  if (!failed_ && !file_->Close()) failed_ = true;
+}
+
 bool FileWriter::Commit() {
   if (failed_) {
     Discard();
@@ -152,6 +215,30 @@ bool WriteFileBytesParts(const Text& path, const std::vector<const Bytes*>& part
     if (part != nullptr && !writer.Write(part->data(), part->size())) return false;
   }
   return writer.Commit();
+}
+
+int RemoveLeftoverTemporaryFiles(const Text& folder) {
+  using namespace detail;
+  const NativeString native = SystemFileName(folder);
+  std::vector<NativeString> names;
+  if (!FolderEntries(native, names)) return 0;
+  int removed = 0;
+  for (const NativeString& name : names) {
+    unsigned long process = 0;
+    unsigned long seed = 0;
+    if (!TemporaryOwner(name, process, seed)) continue;
+    // The system gives a number again once its process has ended: the file is this
+    // process's own only when it has this process's seed too.
+    const bool running =
+        process == ProcessNumber() ? seed == ProcessSeed() : ProcessRunning(process);
+    if (running) continue;
+    NativeString path = native;
+    if (!path.empty() && path.back() != kNativeSeparator) path += kNativeSeparator;
+    path += name;
+    DeleteNative(path);
+    if (!NativeExists(path)) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace tessaly

@@ -37,6 +37,11 @@ class FileWriter {
   bool Opened() const;
   bool Write(const std::uint8_t* data, std::size_t size);
   long long Size() const { return size_; }
+  // Done writing: the temporary file's handle goes now, the file stays for Commit or
+  // Discard. A writer that waits to be committed then holds nothing the system counts
+  // (a page's thousands of pictures, each waiting its turn). A write after it fails,
+  // and the commit with it.
+  void Close();
   // Puts the file in place; false (and the old file untouched) when any write
   // failed or the swap did.
   bool Commit();
@@ -49,5 +54,11 @@ class FileWriter {
   bool failed_ = false;
   long long size_ = 0;
 };
+
+// Removes from `folder` the temporary files (".tessaly-<process>-<hex>-<n>.part")
+// that writers of processes no longer running left there: a run killed mid-way, a
+// crash. A running process's files stay, this one's too, since they may be written
+// or committed yet. Nothing else is touched. How many went.
+int RemoveLeftoverTemporaryFiles(const Text& folder);
 
 }  // namespace tessaly

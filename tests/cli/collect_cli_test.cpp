@@ -2,7 +2,9 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -124,6 +126,29 @@ Lines Concat(std::initializer_list<Lines> parts) {
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
+}
+
+// A product page that is served only once `released` holds, or after ten seconds,
+// so that a collector gone wrong cannot hold the server.
+struct HeldPage {
+  std::atomic<bool> asked{false};
+  std::atomic<bool> released{false};
+};
+
+std::shared_ptr<HeldPage> HoldPage(FixtureMarketplace& marketplace, const FixtureProduct& product) {
+  auto held = std::make_shared<HeldPage>();
+  const std::string page = FixtureMarketplace::RenderPage(product);
+  marketplace.Server().Handle(
+      hosts::kProductHost, FixtureMarketplace::ProductPagePath(product.id),
+      [held, page](const auto&, auto& response) {
+        held->asked = true;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!held->released && std::chrono::steady_clock::now() < until) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        response.set_content(page, "text/html");
+      });
+  return held;
 }
 
 class CollectCliTest : public ::testing::Test {
@@ -446,6 +471,65 @@ TEST_F(CollectCliTest, UnusableInputsEndWithCodeSixtySixBeforeAnyRequest) {
   EXPECT_EQ(DescribeTree(run_directory_.path()), "");
 }
 
+// An endless input (a device, a pipe that never ends) or a file larger than any
+// real one is given up on at the limit, instead of read until memory runs out.
+TEST_F(CollectCliTest, InputsLargerThanAnyRealOneEndWithCodeSixtySix) {
+  const std::uintmax_t past_the_limit = (std::uintmax_t{64} << 20) + 1;
+  const std::string large = files_.Join("large.txt");
+  WriteNativeFile(large, "");
+  std::filesystem::resize_file(NativePath(large), past_the_limit);  // a hole: nothing is written
+  const std::string links = files_.Join("links.txt");
+  WriteNativeFile(links, Link(Cup()));
+  const std::string run_cookies = run_directory_.Join("阿里cookies.txt");
+  const std::string settings = run_directory_.Join("tessaly.ini");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string run_directory_file;  // made as large as `large`, and removed afterwards
+    std::string message;
+    bool device = false;  // a Linux device, which the Windows program cannot open
+  };
+  const std::string too_large = ": larger than 64 MB";
+  const Case cases[] = {
+      {{large}, "", "", "cannot read links file " + ShownPath(large) + too_large},
+      {{"/dev/zero"}, "", "", "cannot read links file /dev/zero" + too_large, true},
+      {{"-"},
+       std::string(past_the_limit, 'x'),
+       "",
+       "cannot read links from standard input" + too_large},
+      {{"--cookies", large, links},
+       "",
+       "",
+       "cannot read cookie file " + ShownPath(large) + too_large},
+      {{"--cookies", "/dev/zero", links},
+       "",
+       "",
+       "cannot read cookie file /dev/zero" + too_large,
+       true},
+      {{links}, "", run_cookies, "cannot read cookie file " + ShownPath(run_cookies) + too_large},
+      {{links}, "", settings, "cannot read the settings file " + ShownPath(settings) + too_large},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    if (c.device && WindowsCollector()) continue;
+    if (!c.run_directory_file.empty()) {
+      WriteNativeFile(c.run_directory_file, "");
+      std::filesystem::resize_file(NativePath(c.run_directory_file), past_the_limit);
+    }
+    std::vector<std::string> arguments = {"--dir", run_directory_.path()};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+
+    const CollectorResult result = RunCollector({arguments, c.input});
+
+    EXPECT_EQ(result.exit_code, 66) << result.Shown();
+    EXPECT_TRUE(Contains(result.err, c.message)) << result.err;
+    EXPECT_EQ(result.out, "");
+    if (!c.run_directory_file.empty()) std::filesystem::remove(NativePath(c.run_directory_file));
+  }
+  EXPECT_TRUE(marketplace_.Requests().empty());
+  EXPECT_EQ(DescribeTree(run_directory_.path()), "");
+}
+
 TEST_F(CollectCliTest, BadUsageEndsWithCodeSixtyFour) {
   for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
            {"--bogus"},
@@ -469,7 +553,8 @@ TEST_F(CollectCliTest, HelpListsTheExitCodes) {
 
   EXPECT_EQ(result.exit_code, 0) << result.Shown();
   EXPECT_TRUE(Contains(result.out, "Usage: tessaly-collect [options] [LINKS_FILE]"));
-  for (const char* code : {"  0 ", "  1 ", "  2 ", "  3 ", "  4 ", "  64 ", "  66 "}) {
+  for (const char* code :
+       {"  0 ", "  1 ", "  2 ", "  3 ", "  4 ", "  64 ", "  66 ", "  129 ", "  130 "}) {
     EXPECT_TRUE(Contains(result.out, code)) << code;
   }
   EXPECT_TRUE(marketplace_.Requests().empty());
@@ -781,25 +866,95 @@ TEST_F(CollectCliTest, WaitKeepsProductPagesApart) {
 }
 
 TEST_F(CollectCliTest, ASignalStopsTheRunWithItsSummaryAndNoTemporaryFile) {
-  const auto stall = marketplace_.StallPicture(Shirt().gallery_images[1]);
+  const std::string file = files_.Join("links.txt");
+  WriteNativeFile(file, Link(Shirt()) + "\n" + Link(Cup()));
+  struct Case {
+    int signal;
+    int exit_code;
+  };
+  // Wine hands SIGINT to a Windows program as Ctrl-C, through the handlers it set
+  // with SetConsoleCtrlHandler: the way a seller stops tessaly-collect.exe. A closed
+  // terminal (SIGHUP) is Linux's; Windows has the console's close instead.
+  const std::vector<Case> cases = WindowsCollector()
+                                      ? std::vector<Case>{{SIGINT, 130}}
+                                      : std::vector<Case>{{SIGTERM, 130}, {SIGHUP, 129}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.signal);
+    const TempDir run_directory;
+    const auto stall = marketplace_.StallPicture(Shirt().gallery_images[1]);
+
+    CollectorCall call{{"--dir", run_directory.path(), file}};
+    call.stop_when = [&stall] { return stall->asked.load(); };
+    call.stop_signal = c.signal;
+    const CollectorResult result = RunCollector(call);
+
+    EXPECT_EQ(result.exit_code, c.exit_code) << result.Shown();
+    EXPECT_FALSE(stall->ended) << "the stop waited for the stalled picture";
+    EXPECT_TRUE(Contains(result.err, "stopped before the run's end")) << result.err;
+    // The summary of what was saved; the stalled picture leaves nothing.
+    EXPECT_TRUE(Contains(result.err, " saved, ")) << result.err;
+    EXPECT_FALSE(Contains(DescribeTree(run_directory.path()), ".tessaly-"))
+        << DescribeTree(run_directory.path());
+    EXPECT_FALSE(Contains(DescribeTree(run_directory.path()), ".part"));
+  }
+}
+
+TEST_F(CollectCliTest, AStopBeforeAnythingWasWrittenSaysWhereTheProductsWouldHaveBeen) {
+  const auto page = HoldPage(marketplace_, Cup());
+
+  CollectorCall call{{"--dir", run_directory_.path(), "-"}, Link(Cup()) + "\n"};
+  call.stop_when = [&page] { return page->asked.load(); };
+  if (WindowsCollector()) call.stop_signal = SIGINT;
+  const CollectorResult result = RunCollector(call);
+  page->released = true;
+
+  EXPECT_EQ(result.exit_code, 130) << result.Shown();
+  EXPECT_TRUE(Contains(result.err,
+                       "0 images saved, 0 empty placeholders, 0 earlier files kept; nothing was "
+                       "written before the stop; the products would have been in " +
+                           ShownPath(run_directory_.Join("阿里巴巴")) + "\n"))
+      << result.err;
+  EXPECT_FALSE(Contains(result.err, "could not")) << result.err;
+  EXPECT_EQ(DescribeTree(run_directory_.path()), "");
+}
+
+// `tessaly-collect … | head -1`: the reader goes away, and the run still collects
+// everything and ends as it would have.
+TEST_F(CollectCliTest, AReaderThatGoesAwayStopsNothing) {
+  // Held back until the reader has gone, so that the run has lines to write after.
+  const auto page = HoldPage(marketplace_, Shirt());
   const std::string file = files_.Join("links.txt");
   WriteNativeFile(file, Link(Shirt()) + "\n" + Link(Cup()));
 
   CollectorCall call{{"--dir", run_directory_.path(), file}};
-  call.stop_when = [&stall] { return stall->asked.load(); };
-  // Wine hands SIGINT to a Windows program as Ctrl-C, through the handlers it set
-  // with SetConsoleCtrlHandler: the way a seller stops tessaly-collect.exe.
-  if (WindowsCollector()) call.stop_signal = SIGINT;
+  call.out_lines_read = 1;
+  call.reader_gone = [&page] { page->released = true; };
   const CollectorResult result = RunCollector(call);
 
-  EXPECT_EQ(result.exit_code, 130) << result.Shown();
-  EXPECT_FALSE(stall->ended) << "the stop waited for the stalled picture";
-  EXPECT_TRUE(Contains(result.err, "stopped before the run's end")) << result.err;
-  // The summary of what was saved; the stalled picture leaves nothing.
-  EXPECT_TRUE(Contains(result.err, " saved, ")) << result.err;
-  EXPECT_FALSE(Contains(DescribeTree(run_directory_.path()), ".tessaly-"))
-      << DescribeTree(run_directory_.path());
-  EXPECT_FALSE(Contains(DescribeTree(run_directory_.path()), ".part"));
+  EXPECT_EQ(result.exit_code, 0) << result.Shown();
+  EXPECT_EQ(result.out, std::string(kStarted) + "\n");
+  EXPECT_EQ(DescribeTree(run_directory_.path()),
+            Tree(Concat({{"阿里巴巴/", RecordLine("阿里巴巴", {Shirt().id, Cup().id})},
+                         ProductTree("阿里巴巴/夏季新款_纯棉T恤", Shirt(), "夏季新款_纯棉T恤"),
+                         ProductTree("阿里巴巴/陶瓷茶杯", Cup(), "陶瓷茶杯")})));
+  EXPECT_TRUE(Contains(result.err, "7 images saved, ")) << result.err;
+}
+
+// A zero byte in the links once ended them there, and a cookie file in UTF-16
+// without a byte-order mark sent its first character alone.
+TEST_F(CollectCliTest, AZeroByteInTheLinksAndUtf16WithoutAMarkHideNothing) {
+  std::string cookies;
+  for (const char c : std::string("cna=abc; t=1")) cookies += std::string{c, '\0'};
+  WriteNativeFile(run_directory_.Join("阿里cookies.txt"), cookies);
+
+  const CollectorResult result =
+      Collect("\xEF\xBB\xBF" + Link(Shirt()) + std::string(1, '\0') + "\n" + Link(Cup()) + "\n",
+              {"--no-main", "--no-sku", "--no-desc"});
+
+  ASSERT_EQ(result.exit_code, 0) << result.Shown();
+  EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(2), {kFinished}}));
+  EXPECT_EQ(marketplace_.ProductPageCookies(),
+            (std::vector<std::optional<std::string>>{"cna=abc; t=1", "cna=abc; t=1"}));
 }
 
 TEST_F(CollectCliTest, FilesAsNotepadSavesThemAreRead) {
@@ -921,6 +1076,63 @@ TEST_F(CollectCliTest, ForAChineseUserTheCollectorSpeaksChinese) {
   EXPECT_TRUE(Contains(retried.err,
                        "重试：" + Cup().gallery_images[0] + "：连接失败；接下来第 2 次（共 2 次）"))
       << retried.err;
+}
+
+// Two collectors into the same category at once, as a seller with two link lists
+// might start them: each product collected completely has its line in the record.
+TEST_F(CollectCliTest, TwoRunsIntoOneCategoryAtOnceKeepEveryLineOfTheRecord) {
+  std::string links[2];
+  Lines ids;
+  for (int run = 0; run < 2; ++run) {
+    for (int i = 1; i <= 20; ++i) {
+      FixtureProduct product;
+      product.id = std::to_string(620000000000 + run * 1000 + i);
+      product.title = "商品" + product.id;
+      product.price = "1.00";
+      marketplace_.AddProduct(product);
+      links[run] += Link(product) + "\n";
+      ids.push_back(product.id);
+    }
+  }
+
+  CollectorResult results[2];
+  std::thread other([&] {
+    results[1] = RunCollector(
+        {{"--dir", run_directory_.path(), "--no-main", "--no-sku", "--no-desc", "-"}, links[1]});
+  });
+  results[0] = RunCollector(
+      {{"--dir", run_directory_.path(), "--no-main", "--no-sku", "--no-desc", "-"}, links[0]});
+  other.join();
+
+  for (const CollectorResult& result : results) ASSERT_EQ(result.exit_code, 0) << result.Shown();
+  std::istringstream record(ReadNativeFile(run_directory_.Join("阿里巴巴/采集记录.txt")));
+  Lines recorded;
+  for (std::string line; std::getline(record, line);)
+    recorded.push_back(line.substr(0, line.find('\t')));
+  std::sort(recorded.begin(), recorded.end());
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(recorded, ids);
+}
+
+// A run killed outright leaves the temporary files of its transfers; the next run
+// into the same folders takes them away.
+TEST_F(CollectCliTest, TheNextRunRemovesTheTemporaryFilesOfAKilledRun) {
+  const std::string links = Link(Shirt()) + "\n" + Link(Cup());
+  const auto stall = marketplace_.StallPicture(Shirt().gallery_images[1]);
+  CollectorCall call{{"--dir", run_directory_.path(), "-"}, links};
+  call.stop_when = [&stall] { return stall->asked.load(); };
+  call.stop_signal = SIGKILL;
+  ASSERT_EQ(RunCollector(call).exit_code, -1);
+  ASSERT_TRUE(Contains(DescribeTree(run_directory_.path()), "/.tessaly-"))
+      << DescribeTree(run_directory_.path());
+
+  marketplace_.AddProduct(Shirt());
+  const CollectorResult again = Collect(links);
+
+  ASSERT_EQ(again.exit_code, 0) << again.Shown();
+  EXPECT_FALSE(Contains(DescribeTree(run_directory_.path()), ".tessaly-"))
+      << DescribeTree(run_directory_.path());
+  EXPECT_FALSE(Contains(DescribeTree(run_directory_.path()), ".part"));
 }
 
 }  // namespace

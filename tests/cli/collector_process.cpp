@@ -23,6 +23,26 @@ namespace {
 // A hung collector must fail its test, not the whole test run.
 constexpr auto kTimeOut = std::chrono::seconds(60);
 
+// The collector starts with every signal at its default, as from a shell on a
+// terminal, whatever this process ignores (the fixture servers ignore SIGPIPE).
+class SpawnAttributes {
+ public:
+  SpawnAttributes() {
+    ::posix_spawnattr_init(&attributes_);
+    sigset_t all;
+    ::sigfillset(&all);
+    ::posix_spawnattr_setsigdefault(&attributes_, &all);
+    ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF);
+  }
+  ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  const posix_spawnattr_t* get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
+
 class SpawnActions {
  public:
   SpawnActions() { ::posix_spawn_file_actions_init(&actions_); }
@@ -35,13 +55,13 @@ class SpawnActions {
   posix_spawn_file_actions_t actions_;
 };
 
-// Reads what the terminal side has for us: the bytes read, 0 when nothing came
-// within `wait_ms`, -1 once the collector's side is closed.
-int DrainTerminal(int master, std::string& out, int wait_ms) {
-  pollfd ready{master, POLLIN, 0};
+// Reads what the terminal side or the pipe has for us: the bytes read, 0 when
+// nothing came within `wait_ms`, -1 once the collector's side is closed.
+int Drain(int from, std::string& out, int wait_ms) {
+  pollfd ready{from, POLLIN, 0};
   if (::poll(&ready, 1, wait_ms) <= 0) return 0;
   char buffer[4096];
-  const ssize_t got = ::read(master, buffer, sizeof buffer);
+  const ssize_t got = ::read(from, buffer, sizeof buffer);
   if (got <= 0) return -1;
   out.append(buffer, static_cast<std::size_t>(got));
   return static_cast<int>(got);
@@ -92,6 +112,9 @@ CollectorResult RunCollector(const CollectorCall& call) {
   int master = -1;
   int slave = -1;
   if (call.terminal && ::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {};
+  int pipe_ends[2] = {-1, -1};
+  if (call.out_lines_read > 0 && ::pipe2(pipe_ends, O_CLOEXEC) != 0) return {};
+  int& reader = pipe_ends[0];
 
   SpawnActions actions;
   ::posix_spawn_file_actions_addopen(actions.get(), 0, input.c_str(), O_RDONLY, 0);
@@ -99,6 +122,10 @@ CollectorResult RunCollector(const CollectorCall& call) {
     ::posix_spawn_file_actions_adddup2(actions.get(), slave, 1);
     ::posix_spawn_file_actions_addclose(actions.get(), master);
     ::posix_spawn_file_actions_addclose(actions.get(), slave);
+  } else if (reader >= 0) {
+    ::posix_spawn_file_actions_adddup2(actions.get(), pipe_ends[1], 1);
+    ::posix_spawn_file_actions_addclose(actions.get(), pipe_ends[0]);
+    ::posix_spawn_file_actions_addclose(actions.get(), pipe_ends[1]);
   } else {
     ::posix_spawn_file_actions_addopen(actions.get(), 1, output.c_str(),
                                        O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -117,10 +144,14 @@ CollectorResult RunCollector(const CollectorCall& call) {
 
   CollectorResult result;
   pid_t child = -1;
-  const int spawned = ::posix_spawn(&child, argv[0], actions.get(), nullptr, argv.data(), environ);
+  const SpawnAttributes attributes;
+  const int spawned =
+      ::posix_spawn(&child, argv[0], actions.get(), attributes.get(), argv.data(), environ);
   if (slave >= 0) ::close(slave);
+  if (pipe_ends[1] >= 0) ::close(pipe_ends[1]);
   if (spawned != 0) {
     if (master >= 0) ::close(master);
+    if (reader >= 0) ::close(reader);
     return result;
   }
 
@@ -140,15 +171,31 @@ CollectorResult RunCollector(const CollectorCall& call) {
       break;
     }
     if (master >= 0) {
-      DrainTerminal(master, result.out, 10);
+      Drain(master, result.out, 10);
+    } else if (reader >= 0) {
+      const bool ended = Drain(reader, result.out, 10) < 0;
+      if (ended || std::count(result.out.begin(), result.out.end(), '\n') >= call.out_lines_read) {
+        ::close(reader);
+        reader = -1;
+        if (call.reader_gone) call.reader_gone();
+      }
     } else {
       ::usleep(5000);
     }
   }
   if (master >= 0) {
-    while (DrainTerminal(master, result.out, 100) > 0) {
+    while (Drain(master, result.out, 100) > 0) {
     }
     ::close(master);
+  } else if (call.out_lines_read > 0) {
+    if (reader >= 0) ::close(reader);
+    // What came with the last line read, beyond it, was never read as a line.
+    std::size_t end = 0;
+    for (int line = 0; line < call.out_lines_read && end != std::string::npos; ++line) {
+      end = result.out.find('\n', end);
+      if (end != std::string::npos) ++end;
+    }
+    if (end != std::string::npos) result.out.resize(end);
   } else {
     result.out = ReadNativeFile(output);
   }

@@ -17,6 +17,10 @@ struct CollectorCall {
   // Polled while the collector runs; once it holds, the collector gets `stop_signal`.
   std::function<bool()> stop_when{};
   int stop_signal = 15;  // SIGTERM
+  // When above 0, standard output is a pipe whose reader goes away after this many
+  // lines, as `| head -1` does; `out` holds those lines. Then `reader_gone` is called.
+  int out_lines_read = 0;
+  std::function<void()> reader_gone{};
 };
 
 struct CollectorResult {

@@ -119,8 +119,8 @@ TEST_F(CollectorSettingsTest, AValueOfTheNewKeysThatCannotBeUsedEndsWithCodeSixt
   };
   for (const Case& c : {
            Case{"video = maybe", "video = \"maybe\"", "true or false"},
-           Case{"user_agent = Tessaly/1.0\rX-Injected: 1",
-                "user_agent = \"Tessaly/1.0\\rX-Injected: 1\"",
+           Case{"user_agent = Tessaly/1.0\x01X-Injected: 1",
+                "user_agent = \"Tessaly/1.0\\x01X-Injected: 1\"",
                 "printable ASCII text, such as a browser's User-Agent"},
            Case{"user_agent = 浏览器", "user_agent = \"浏览器\"",
                 "printable ASCII text, such as a browser's User-Agent"},

@@ -82,5 +82,29 @@ TEST_F(FailureReportRunTest, FoldersAndFilesThatCannotBeWrittenAreFailuresToo) {
   EXPECT_EQ(Read("阿里巴巴/日志"), "a file in the way");
 }
 
+// A picture redirected again and again had a server that answered: its line says so,
+// in the seller's language.
+TEST(FailureReportTest, APictureRedirectedWithoutEndIsToldAsSuch) {
+  const PictureFailure failure{"https://cbu01.alicdn.com/img/1.jpg", Utf8ToGbk("主图/1.jpg"),
+                               PictureFailure::What::kTooManyRedirects, 0,
+                               PictureFailure::Outcome::kPlaceholder};
+  struct Case {
+    const char* language;
+    std::string line;
+  };
+  for (const Case& c : {
+           Case{"en",
+                "picture failed: https://cbu01.alicdn.com/img/1.jpg: too many redirects; "
+                "wrote an empty placeholder 主图/1.jpg"},
+           Case{"zh",
+                "图片未能下载：https://cbu01.alicdn.com/img/1.jpg：过多重定向；写了空占位文件 "
+                "主图/1.jpg"},
+       }) {
+    const ScopedEnv language("TESSALY_LANGUAGE", c.language);
+    FailureReport report;
+    EXPECT_EQ(report.PictureFailed(failure), c.line);
+  }
+}
+
 }  // namespace
 }  // namespace tessaly::testing

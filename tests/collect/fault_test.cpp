@@ -8,9 +8,15 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include "collect/cookie_file.h"
 #include "marketplace_run_fixture.h"
@@ -125,6 +131,43 @@ TEST_F(CollectFaultTest, PageCutOffMidWayNeverReplacesACompleteInformationFile) 
   EXPECT_EQ(Tree(), CompleteTree());
 }
 
+// One zero byte after the head once ended a GBK page there: only the information
+// file came, and the product went into the record as complete, so a run that
+// resumes skipped it for good. A zero byte in the description document lost its
+// pictures the same way.
+TEST_F(CollectFaultTest, AZeroByteInAPageOrItsDescriptionHidesNothingAfterIt) {
+  const struct {
+    const char* what;
+    const char* charset;
+    bool declared;
+  } cases[] = {{"GBK, declared", "gbk", true},
+               {"GBK, no declaration", "gbk", false},
+               {"UTF-8", "utf-8", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(run_directory_.Join("阿里巴巴"));
+    product_.charset = c.charset;
+    marketplace_.AddProduct(product_);
+    std::string page = FixtureMarketplace::RenderPage(product_);
+    if (!c.declared) {
+      const std::size_t meta = page.find("<meta charset=");
+      page.erase(meta, page.find('>', meta) + 1 - meta);
+    }
+    page.insert(page.find("</head>") + 7, 1, '\0');
+    marketplace_.SetProductPage(product_.id, page);
+    std::string document = FixtureMarketplace::RenderDescription(product_);
+    document.insert(0, 1, '\0');
+    marketplace_.ServeBytes(FixtureMarketplace::DescriptionAddress(product_.id),
+                            std::make_shared<const std::string>(document), "text/html");
+    PasteLinks({product_.id});
+
+    EXPECT_EQ(Run(), RunEnd::kFinished);
+
+    EXPECT_EQ(Tree(), CompleteTree());
+    EXPECT_EQ(RecordedProducts(), (std::vector<std::string>{product_.id + "\t1111"}));
+  }
+}
+
 enum class PictureFault { kServerError, kTooManyRequests, kRedirectLoop };
 
 class EveryPictureFailsTest : public CollectFaultTest,
@@ -165,6 +208,15 @@ TEST_P(EveryPictureFailsTest, LeavesEmptyPlaceholdersKeepsEarlierPicturesAndFini
                             folder + "SKU图/红色.jpg (0)", folder + "SKU图/蓝色.jpg (0)"}));
   EXPECT_EQ(Read(folder + "主图/1.jpg"), "earlier picture");
   EXPECT_EQ(window_.Statuses().back(), "下载完毕,点击查看！");
+  // Each failure says what happened: a loop is no silent server.
+  const std::string what = GetParam() == PictureFault::kServerError       ? "HTTP 500"
+                           : GetParam() == PictureFault::kTooManyRequests ? "HTTP 429"
+                                                                          : "too many redirects";
+  const std::vector<std::string> failures = window_.EventsOf("picture-failed:");
+  EXPECT_EQ(failures.size(), Pictures().size());
+  for (const std::string& failure : failures) {
+    EXPECT_NE(failure.find("|" + what + "|"), std::string::npos) << failure;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, EveryPictureFailsTest,
@@ -388,6 +440,68 @@ TEST_F(CollectFaultTest, CookieFileChangedEmptiedOrUnreadableBetweenProducts) {
   for (const std::string& id : ids) {
     EXPECT_TRUE(NativeExists(run_directory_.Join("阿里巴巴/商品" + id + "/" + id + ".txt"))) << id;
   }
+}
+
+// The pictures of a page wait, arrived, for their turn to be put in place while the
+// next product's page comes; were each to hold its file open meanwhile, a page of
+// thousands would run out of them (Linux allows a process 1,024 by default).
+TEST_F(CollectFaultTest, APageOfThousandsOfPicturesDoesNotRunOutOfOpenFiles) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the limit of open files is Linux's";
+#else
+  constexpr int kPictures = 5000;
+  product_.description_images.clear();
+  for (int i = 1; i <= kPictures; ++i) {
+    product_.description_images.push_back(FixtureMarketplace::DescriptionImage(product_.id, i));
+  }
+  marketplace_.AddProduct(product_);
+  FixtureProduct next;
+  next.id = "666666666666";
+  next.title = "下一个";
+  marketplace_.AddProduct(next);
+  // The next page comes once the page's last picture has been asked for: by then
+  // every picture of the page has arrived, or nearly, and waits.
+  auto lastAsked = std::make_shared<std::atomic<bool>>(false);
+  const std::string last = product_.description_images.back();
+  const std::size_t pathStart = last.find('/', std::string("https://").size());
+  marketplace_.Server().Handle(
+      last.substr(8, pathStart - 8), last.substr(pathStart),
+      [lastAsked, bytes = FixtureMarketplace::ImageBytes(last)](const auto&, auto& response) {
+        *lastAsked = true;
+        response.set_content(bytes, "image/jpeg");
+      });
+  marketplace_.Server().Handle(
+      hosts::kProductHost, FixtureMarketplace::ProductPagePath(next.id),
+      [lastAsked, page = FixtureMarketplace::RenderPage(next)](const auto&, auto& response) {
+        const auto until = std::chrono::steady_clock::now() + 30s;
+        while (!*lastAsked && std::chrono::steady_clock::now() < until) {
+          std::this_thread::sleep_for(5ms);
+        }
+        std::this_thread::sleep_for(200ms);
+        response.set_content(page, "text/html");
+      });
+  PasteLinks({product_.id, next.id});
+  // Room for what is open now and for the run's connections, both ends of which
+  // are in this process; far from room for the page's pictures.
+  int highest = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    highest = std::max(highest, std::stoi(entry.path().filename().string()));
+  }
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit lowered = before;
+  lowered.rlim_cur = static_cast<rlim_t>(highest + 128);
+  ASSERT_LT(lowered.rlim_cur, static_cast<rlim_t>(kPictures));
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  const RunEnd end = Run();
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+
+  EXPECT_EQ(end, RunEnd::kFinished);
+  EXPECT_EQ(window_.EventsOf("message:"), std::vector<std::string>{});
+  EXPECT_EQ(window_.EventsOf("image:").size(), Pictures().size());
+  EXPECT_EQ(Read("阿里巴巴/故障/详情图/" + std::to_string(kPictures) + ".jpg"),
+            FixtureMarketplace::ImageBytes(last));
+#endif
 }
 
 }  // namespace

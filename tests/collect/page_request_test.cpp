@@ -65,19 +65,17 @@ TEST_F(ProductPageAgentTest, OnlyTheProductPageCarriesTheUserAgentOfTheSettings)
   }
 }
 
-TEST_F(ProductPageAgentTest, AUserAgentWithALineBreakIsToldAndTheRunGoesOnWithTheDefault) {
+// A CR ends the settings line, as LF and CR LF do: what follows it is a line of its
+// own, which the app ignores like any unknown key, and never goes on the wire.
+TEST_F(ProductPageAgentTest, AUserAgentLineEndsAtACarriageReturnAndTheRestStaysOffTheWire) {
   WriteNativeFile(run_directory_.Join("tessaly.ini"),
                   "[collect]\nuser_agent = Tessaly/1.0\rX-Injected: 1\n");
 
   ASSERT_EQ(CollectionRun(window_), RunEnd::kFinished);
 
-  EXPECT_EQ(window_.EventsOf("message:"),
-            std::vector<std::string>{
-                "message:提示|设置文件 " + GbkToUtf8(RunSettingsFilePath()) +
-                " 第 2 行 user_agent 的值“Tessaly/1.0\\rX-Injected: 1”无法使用（应为可打印的 "
-                "ASCII 文字，如浏览器的 User-Agent），本次采集使用默认设置。"});
+  EXPECT_TRUE(window_.EventsOf("message:").empty());
   EXPECT_EQ(Agents(FixtureMarketplace::ProductLink(product_.id)),
-            std::vector<std::string>{kPageAgent});
+            std::vector<std::string>{"Tessaly/1.0"});
   for (const RecordedRequest& request : marketplace_.Requests()) {
     EXPECT_FALSE(request.headers.contains("X-Injected")) << request.host << request.path;
   }

@@ -75,7 +75,13 @@ std::string ModuleValue(const std::string& name, const std::string& data) {
 // Keyed by an id, as the pages key them.
 std::string Module(const std::string& name, const std::string& data) {
   static long long id = 1081181309000;
-  return "\"" + std::to_string(++id) + "\":" + ModuleValue(name, data);
+  // Appended piece by piece: GCC 12 takes a literal + temporary here for an
+  // overlapping copy (-Wrestrict).
+  std::string module = "\"";
+  module += std::to_string(++id);
+  module += "\":";
+  module += ModuleValue(name, data);
+  return module;
 }
 
 constexpr char kPic1[] = "https://cbu01.alicdn.com/img/ibank/O1CN01a.jpg";

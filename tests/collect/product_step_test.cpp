@@ -1,3 +1,6 @@
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -7,10 +10,13 @@
 #include "collect/addresses.h"
 #include "collect/cookie_file.h"
 #include "marketplace_run_fixture.h"
+#include "text/file_primitives.h"
+#include "text/text_file.h"
 
 namespace tessaly::testing {
 namespace {
 
+namespace fs = std::filesystem;
 using ProductStepTest = MarketplaceRunTest;
 using Cookies = std::vector<std::optional<std::string>>;
 
@@ -322,6 +328,60 @@ TEST_F(ProductStepTest, CookieFileIsReadAgainForEveryProduct) {
 
   EXPECT_EQ(marketplace_.ProductPageCookies(),
             (Cookies{std::nullopt, "cna=abc; _tb_token_=x1", std::nullopt}));
+}
+
+// Asked for every product, the file is read (and an export parsed) again only when
+// it changed: a large export once, not once a product.
+TEST_F(ProductStepTest, CookieFileIsReadAgainOnlyWhenItChanged) {
+  const std::vector<std::string> ids = {"111111111111", "222222222222", "333333333333"};
+  for (const std::string& id : ids) marketplace_.AddProduct(Product(id, "商品" + id));
+  PasteLinks(ids);
+  for (int box = 1; box <= 3; ++box) window_.ticked[box] = false;
+  const std::string file = GbkToUtf8(CookieFilePath());
+  WriteNativeFile(file, "sid=first");
+  std::atomic<int> reads = 0;
+  SetReadObserverForTesting([&reads, path = CookieFilePath()](const Text& read) {
+    if (read == path) ++reads;
+  });
+  int productsSeen = 0;
+  std::vector<int> readsByProduct;  // the reads so far when each product's step ends
+  window_.on_read_box = [&](CheckBox box) {
+    if (box != CheckBox::kProductInfo) return;
+    readsByProduct.push_back(reads);
+    // As many bytes as before, written in place: only the time tells.
+    if (++productsSeen == 2) {
+      const fs::file_time_type written = fs::last_write_time(NativePath(file));
+      WriteNativeFile(file, "sid=third");
+      fs::last_write_time(NativePath(file), written + std::chrono::seconds(2));
+    }
+  };
+
+  EXPECT_EQ(Run(), RunEnd::kFinished);
+  SetReadObserverForTesting({});
+
+  EXPECT_EQ(readsByProduct, (std::vector<int>{1, 1, 2}));
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(marketplace_.ProductPageCookies(), (Cookies{"sid=first", "sid=first", "sid=third"}));
+}
+
+TEST_F(ProductStepTest, ACookieFileTooLargeToReadIsToldOnceARunAndSendsNoCookie) {
+  const std::vector<std::string> ids = {"111111111111", "222222222222"};
+  for (const std::string& id : ids) marketplace_.AddProduct(Product(id, "商品" + id));
+  PasteLinks(ids);
+  for (int box = 1; box <= 3; ++box) window_.ticked[box] = false;
+  const std::string file = GbkToUtf8(CookieFilePath());
+  WriteNativeFile(file, "sid=1");
+  fs::resize_file(NativePath(file), kTextFileLimit + 1);  // a hole: nothing is written
+  const std::string box =
+      "message:提示|Cookie 文件 " + file + " 超过 64 MB，无法读取，商品页面的请求将不带 Cookie。";
+
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(Run(), RunEnd::kFinished);
+  }
+
+  EXPECT_EQ(window_.EventsOf("message:"), (std::vector<std::string>{box, box}));
+  EXPECT_EQ(marketplace_.ProductPageCookies(), (Cookies(4, std::nullopt)));
 }
 
 class WallTest : public MarketplaceRunTest, public ::testing::WithParamInterface<bool> {};

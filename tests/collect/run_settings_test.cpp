@@ -12,6 +12,7 @@
 #include "support/temp_dir.h"
 #include "text/file_primitives.h"
 #include "text/gbk.h"
+#include "text/text_file.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -108,6 +109,11 @@ TEST(RunSettingsFileTest, ReadsTheCollectSectionWithCommentsCaseBomAndLineEnding
                                  "retries = 0 # 不重试\nwait = 1.5-3\n")},
       {"a later line replaces an earlier one, bad or not",
        "[collect]\njobs = 2\njobs = abc\njobs = 4\nretries = 0\nwait = 9\n[collect]\nwait=1.5-3\n"},
+      {"old Mac line ends, CR alone", "[collect]\rjobs = 4\rretries = 0\rwait = 1.5-3\r"},
+      {"a zero byte hides nothing after it",
+       "[collect]\njobs = 4" + std::string(1, '\0') + "\nretries = 0\nwait = 1.5-3\n"},
+      {"UTF-16 without a byte-order mark",
+       Utf16LeWithMark("[collect]\r\njobs = 4\r\nretries = 0\r\nwait = 1.5-3\r\n").substr(2)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -158,7 +164,6 @@ TEST(RunSettingsFileTest, AUserAgentThatCouldNotGoOnTheWireAsWrittenCannotBeUsed
     std::string shown;  // in the collector's line, UTF-8
   };
   const Case cases[] = {
-      {"Mozilla/5.0\rX-Evil: 1", "Mozilla/5.0\\rX-Evil: 1"},
       {"Mozilla\t5.0", "Mozilla\\t5.0"},
       {"Mozilla\x1B[2J", "Mozilla\\x1B[2J"},
       {"Mozilla\x7F", "Mozilla\\x7F"},
@@ -239,6 +244,63 @@ TEST(RunSettingsFileTest, ValuesThatCannotBeUsedAreNamedByLineAndKeyAndKeepTheir
   EXPECT_EQ(GbkToUtf8(SettingsProblemMessage(reading.problems[1])),
             "设置文件 /run/tessaly.ini 第 5 行 jobs 的值“4;four”无法使用（应为 1 到 16 "
             "的整数），本次采集使用默认设置。");
+}
+
+// A megabyte pasted by mistake is named by its first eighty characters, in the
+// collector's lines and in the app's box alike.
+TEST(RunSettingsFileTest, ALongValueOrLineIsShownCutAfterEightyCharacters) {
+  const auto times = [](const std::string& part, std::size_t count) {
+    std::string all;
+    for (std::size_t i = 0; i < count; ++i) all += part;
+    return all;
+  };
+  struct Case {
+    std::string value;  // UTF-8, as in the file
+    std::string shown;
+  };
+  const Case cases[] = {
+      {times("x", 80), times("x", 80)},
+      {times("x", 1 << 20), times("x", 80) + "…"},
+      {"a" + times("好", 100), "a" + times("好", 79) + "…"},  // never half a character
+      {times("\x01", 30), times("\\x01", 20) + "…"},          // as many as it shows
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const SettingsReading reading =
+        ParseRunSettings(Utf8ToGbk("[collect]\njobs = " + c.value + "\n" + c.value + "\n"), kPath);
+
+    ASSERT_EQ(reading.problems.size(), 1u);
+    EXPECT_EQ(GbkToUtf8(DescribeSettingsProblem(reading.problems[0])),
+              "/run/tessaly.ini:2: cannot use jobs = \"" + c.shown +
+                  "\" (expected a whole number from 1 to 16)");
+    EXPECT_EQ(GbkToUtf8(SettingsProblemMessage(reading.problems[0])),
+              "设置文件 /run/tessaly.ini 第 2 行 jobs 的值“" + c.shown +
+                  "”无法使用（应为 1 到 16 的整数），本次采集使用默认设置。");
+    // A line without "=" is a key named by the whole line.
+    ASSERT_EQ(reading.unknown.size(), 1u);
+    EXPECT_EQ(GbkToUtf8(DescribeUnknownSetting(reading.unknown[0], kPath)),
+              "/run/tessaly.ini:3: unknown key '" + c.shown + "' in [collect] (ignored)");
+  }
+}
+
+// CR LF is one line end, and so are LF and CR alone, mixed as they come.
+TEST(RunSettingsFileTest, LinesAreCountedAtEveryKindOfLineEnd) {
+  const SettingsReading reading =
+      ParseRunSettings("[collect]\r\n\rjobs = 0\n\r\nwait = x\r", kPath);
+
+  ASSERT_EQ(reading.problems.size(), 2u);
+  EXPECT_EQ(reading.problems[0].line, 3);
+  EXPECT_EQ(reading.problems[0].value, "0");
+  EXPECT_EQ(reading.problems[1].line, 5);
+  EXPECT_EQ(reading.problems[1].value, "x");
+
+  // So a CR never reaches a value: what follows it is a line of its own.
+  const SettingsReading split =
+      ParseRunSettings("[collect]\nuser_agent = Mozilla/5.0\rX-Evil: 1\n", kPath);
+  EXPECT_EQ(split.settings.userAgent, "Mozilla/5.0");
+  ASSERT_EQ(split.unknown.size(), 1u);
+  EXPECT_EQ(split.unknown[0].line, 3);
+  EXPECT_EQ(split.unknown[0].name, "X-Evil: 1");
 }
 
 TEST(RunSettingsFileTest, AKeyWithoutAValueIsAValueThatCannotBeUsed) {
@@ -330,6 +392,19 @@ TEST_F(AppSettingsRunTest, AValueThatCannotBeUsedIsShownOnceAndTheRunGoesOnWithT
   EXPECT_EQ(events[1], Messages()[0]);
   EXPECT_EQ(window_.Statuses().back(), "下载完毕,点击查看！");
   EXPECT_TRUE(NativeExists(run_directory_.Join("阿里巴巴/陶瓷茶杯/610000000002.txt")));
+}
+
+TEST_F(AppSettingsRunTest, AFileTooLargeToReadIsShownOnceAndTheRunGoesOnWithTheDefaults) {
+  const std::string file = run_directory_.Join("tessaly.ini");
+  WriteNativeFile(file, "[collect]\njobs = 0\n");
+  std::filesystem::resize_file(NativePath(file), kTextFileLimit + 1);  // a hole: nothing is written
+
+  EXPECT_EQ(Run(), RunEnd::kFinished);
+
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"message:提示|设置文件 " + GbkToUtf8(RunSettingsFilePath()) +
+                                      " 超过 64 MB，无法读取，本次采集使用默认设置。"}));
+  EXPECT_EQ(window_.Statuses().back(), "下载完毕,点击查看！");
 }
 
 TEST_F(AppSettingsRunTest, UnknownEntriesAndGoodValuesShowNothing) {

@@ -59,6 +59,10 @@ TEST(CookieFileFormsTest, EachFormGivesTheCookieLineOfTheProductPage) {
        kPage, "sid=42; cna=abc"},
       {"netscape without its header line", Line(".1688.com", "TRUE", "/", "FALSE", "0", "a", "1"),
        kPage, "a=1"},
+      {"netscape: old Mac line ends, CR alone",
+       "# Netscape HTTP Cookie File\r#HttpOnly_.1688.com\tTRUE\t/\tTRUE\t0\tsid\t42\r\r"
+       ".1688.com\tTRUE\t/\tFALSE\t0\tcna\tabc\r",
+       kPage, "sid=42; cna=abc"},
       {"netscape: a secure cookie stays off plain http",
        Netscape(Line(".1688.com", "TRUE", "/", "TRUE", "0", "s", "1") +
                 Line(".1688.com", "TRUE", "/", "FALSE", "0", "p", "2")),

@@ -17,19 +17,43 @@ TEST(DecodeResponseTextTest, Utf8PageIsDecodedIntoGbk) {
             "<meta charset='utf-8'>\n<title>中文标题</title>"_gbk);
 }
 
-// A zero byte shows which way a page went: the plain text ends before it, while a
-// re-decoded page covers the whole body (the zero itself cannot stay in a text).
+// A character that GBK lacks shows which way a page went: a GBK page keeps the
+// bytes as they are, a re-decoded one turns the character into "?".
 TEST(DecodeResponseTextTest, OnlyExactLowerCaseGbkNamesKeepThePlainText) {
   const struct {
     const char* charset;
     bool redecoded;
   } cases[] = {{"gbk", false}, {"gb2312", false}, {"GBK", true}, {"GB2312", true}};
+  const std::string unmapped = "\x81\x30";  // a GBK lead byte before a digit: no character
   for (const auto& c : cases) {
     const Text head = "<meta charset=" + std::string(c.charset) + ">" + "价"_gbk;
-    Bytes page = AsBytes(head);
+    EXPECT_EQ(DecodeResponseText(AsBytes(head + unmapped)), head + (c.redecoded ? "?0" : unmapped))
+        << c.charset;
+  }
+}
+
+// A zero byte after the head once ended a GBK page there: its pictures, options and
+// description were lost while the run said all was well. On every path now the zero
+// goes and the rest of the page stays.
+TEST(DecodeResponseTextTest, AZeroByteIsDroppedAndTheRestOfThePageRead) {
+  const struct {
+    const char* what;
+    std::string head;
+  } cases[] = {
+      {"no declaration", "<html><head><title>t</title>"},
+      {"gbk", "<html><head><meta charset=\"gbk\">"},
+      {"gb2312", "<html><head><meta charset=gb2312>"},
+      {"GBK, decoded", "<html><head><meta charset=GBK>"},
+      {"utf-8", "<html><head><meta charset=utf-8>"},
+      {"a name outside the table", "<html><head><meta charset=no-such-set>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes page = AsBytes(c.head + "</head>");
     page.push_back(0);
-    page.push_back('z');
-    EXPECT_EQ(DecodeResponseText(page), c.redecoded ? head + "z" : head) << c.charset;
+    const Bytes body = AsBytes("<body>data-tfs-url=\"x\"</body>");
+    page.insert(page.end(), body.begin(), body.end());
+    EXPECT_EQ(DecodeResponseText(page), c.head + "</head><body>data-tfs-url=\"x\"</body>");
   }
 }
 
@@ -66,8 +90,10 @@ TEST(DecodeResponseTextTest, CharsetOutsideTheSharedTableLeavesThePlainText) {
   };
   for (const auto& c : cases) {
     const std::string head = "<meta charset=" + std::string(c.charset) + ">";
-    const std::string page = head + c.rest;
-    EXPECT_EQ(DecodeResponseText(AsBytes(page)), page.substr(0, page.find('\0'))) << c.charset;
+    std::string page = head + c.rest;
+    const Text text = DecodeResponseText(AsBytes(page));
+    std::erase(page, '\0');
+    EXPECT_EQ(text, page) << c.charset;
   }
 }
 

@@ -65,8 +65,9 @@ void FakeWindow::PictureFailed(const PictureFailure& failure) {
   using What = PictureFailure::What;
   using Outcome = PictureFailure::Outcome;
   const std::string what = failure.what == What::kNoAnswer ? "no answer"
-                           : failure.what == What::kCutOff
-                               ? "cut off"
+                           : failure.what == What::kCutOff ? "cut off"
+                           : failure.what == What::kTooManyRedirects
+                               ? "too many redirects"
                                : "HTTP " + std::to_string(failure.httpStatus);
   const char* outcome = failure.outcome == Outcome::kKeptEarlier   ? "kept"
                         : failure.outcome == Outcome::kPlaceholder ? "placeholder"

@@ -1,6 +1,8 @@
 #include "text/file_primitives.h"
 
+#include <chrono>
 #include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -173,6 +175,47 @@ TEST_F(FilePrimitivesTest, ReadGivesEmptyForWhatIsNotAReadableFile) {
   EXPECT_TRUE(ReadFileBytes("").empty());
   EXPECT_TRUE(ReadFileBytes(PathOf("missing")).empty());
   EXPECT_TRUE(ReadFileBytes(Utf8ToGbk(folder_)).empty());
+}
+
+TEST_F(FilePrimitivesTest, ReadUpToALimitRefusesALargerFileWithoutItsBytes) {
+  WriteRaw(NativeOf("cookies.txt"), std::string("a=1\0b", 5));
+  fs::create_directory(NativeOf("详情图"));
+  struct Case {
+    const char* what;
+    Text path;
+    std::size_t limit;
+    FileRead result;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"at the limit", PathOf("cookies.txt"), 5, FileRead::kRead, 5},
+      {"past the limit", PathOf("cookies.txt"), 4, FileRead::kTooLarge, 0},
+      {"missing", PathOf("missing.txt"), 5, FileRead::kUnreadable, 0},
+      {"a folder", PathOf("详情图"), 5, FileRead::kUnreadable, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes content = ToBytes("earlier");
+    EXPECT_EQ(ReadFileBytesUpTo(c.path, c.limit, content), c.result);
+    EXPECT_EQ(content.size(), c.length);
+  }
+}
+
+// A file rewritten in place with as many bytes is told by its time alone.
+TEST_F(FilePrimitivesTest, AFileStampChangesWithTheFileAndOnlyThen) {
+  WriteRaw(NativeOf("cookies.txt"), "sid=1");
+  const FileStamp first = StampOfFile(PathOf("cookies.txt"));
+  EXPECT_EQ(first.length, 5);
+  EXPECT_EQ(StampOfFile(PathOf("cookies.txt")), first);
+
+  const fs::file_time_type written = fs::last_write_time(NativeOf("cookies.txt"));
+  WriteRaw(NativeOf("cookies.txt"), "sid=2");
+  fs::last_write_time(NativeOf("cookies.txt"), written + std::chrono::seconds(2));
+  EXPECT_NE(StampOfFile(PathOf("cookies.txt")), first);
+
+  fs::create_directory(NativeOf("详情图"));
+  EXPECT_EQ(StampOfFile(PathOf("详情图")).length, -1);
+  EXPECT_EQ(StampOfFile(PathOf("missing.txt")).length, -1);
 }
 
 TEST_F(FilePrimitivesTest, FileLengthIsForFilesOnly) {

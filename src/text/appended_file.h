@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "text/text.h"
+
+// A file that runs add lines to, in this process and in others at the same time,
+// such as a category folder's record of complete products. Each change holds one
+// lock for the file's folder (FolderLock), so a rewrite never drops a line another
+// run adds meanwhile; an addition is one write at the end of the file, so it costs
+// the same however long the file has grown.
+namespace tessaly {
+
+// The file's bytes, empty when there is none or it cannot be read.
+Bytes ReadAppendedFile(const Text& path);
+
+// Adds `bytes` at the end of the file, which is made when missing. False when it
+// cannot be written (a folder in its way, a full disk); the write-fault seam
+// (SetWriteFaultForTesting) is consulted as for any write.
+bool AppendToFile(const Text& path, const Bytes& bytes);
+
+// Reads the file and replaces it whole (WriteFileBytes) with what `rewrite` makes
+// of its bytes, unless that is nullopt, while no addition can come between. False
+// when the file could not be replaced.
+bool RewriteAppendedFile(const Text& path,
+                         const std::function<std::optional<Bytes>(const Bytes&)>& rewrite);
+
+}  // namespace tessaly

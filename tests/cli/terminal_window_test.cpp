@@ -1,0 +1,58 @@
+#include "cli/terminal_window.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+#include "text/gbk.h"
+
+namespace tessaly::testing {
+namespace {
+
+using cli::Options;
+using cli::ProgressDisplay;
+using cli::TerminalWindow;
+
+// A full disk cannot be brought about for the collector binary, so what the run
+// tells the window after a failed write is told here directly. Where an earlier
+// file stands, the write left it whole: the summary counts it with the earlier
+// files kept, as it does for a failed picture.
+TEST(TerminalWindowTest, AFailedWriteCountsAsKeptWhereAnEarlierFileStays) {
+  const TempDir folder;
+  WriteNativeFile(folder.Join("earlier.jpg"), "earlier picture");
+  WriteNativeFile(folder.Join("placeholder.jpg"), "");
+  std::filesystem::create_directory(folder.Join("folder.jpg"));
+  struct Case {
+    const char* name;
+    bool folder;  // the run could not make it as a folder
+    int kept;
+    int folders_not_made;
+  };
+  for (const Case& c : {
+           Case{"earlier.jpg", false, 1, 0},
+           Case{"missing.jpg", false, 0, 0},
+           Case{"placeholder.jpg", false, 0, 0},  // no picture to keep
+           Case{"folder.jpg", false, 0, 0},       // a folder in the file's place
+           Case{"主图", true, 0, 1},
+       }) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> notes(std::tmpfile(), &std::fclose);
+    ASSERT_NE(notes, nullptr);
+    ProgressDisplay display(notes.get(), notes.get(), false);
+    const Options options;
+    TerminalWindow window(options, Text(), false, display);
+
+    window.NotWritten(Utf8ToGbk(std::string(folder.Join(c.name))), c.folder);
+
+    EXPECT_EQ(window.tally().kept, c.kept);
+    EXPECT_EQ(window.tally().folders_not_made, c.folders_not_made);
+    EXPECT_EQ(window.tally().failures, 1);
+  }
+}
+
+}  // namespace
+}  // namespace tessaly::testing
