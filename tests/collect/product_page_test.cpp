@@ -148,8 +148,10 @@ TEST(ProductPageTest, CurrentLayout) {
 }
 
 TEST(ProductPageTest, ModulesLayout) {
+  // std::string on the left throughout: GCC 12 takes a literal + temporary for an
+  // overlapping copy (-Wrestrict).
   const std::string modules =
-      "{" + Module("od-pc-offer-title", "{\"title\":\"复古帆布包\"}") + "," +
+      std::string("{") + Module("od-pc-offer-title", "{\"title\":\"复古帆布包\"}") + "," +
       Module("od-pc-offer-price",
              "{\"priceModel\":{\"currentPrices\":[{\"price\":\"2.30\"},{\"price\":\"20.52\"}]}}") +
       "," +
@@ -174,7 +176,7 @@ TEST(ProductPageTest, ModulesLayout) {
               kVideo});
 
   const std::string sparse =
-      "[" +
+      std::string("[") +
       ModuleValue("od-pc-offer-price",
                   "{\"priceModel\":{\"currentPrices\":[{\"price\":\"8.80\"}]}}") +
       "]";
