@@ -39,7 +39,9 @@ class CompletedRecordTest : public MarketplaceRunTest {
     return ids;
   }
 
-  static bool IsRecord(const Text& path) { return GbkToUtf8(path).ends_with("/采集记录.txt"); }
+  static bool IsRecord(const Text& path) {
+    return GbkToUtf8(path).ends_with(GbkToUtf8(kPathSeparator) + "采集记录.txt");
+  }
 };
 
 // A record that cannot be written costs the next run that resumes every product
