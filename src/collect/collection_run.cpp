@@ -9,6 +9,7 @@
 #include "collect/page_patterns.h"
 #include "collect/picture_queue.h"
 #include "collect/product_folder.h"
+#include "collect/product_list_update.h"
 #include "collect/run_state.h"
 #include "collect/steps.h"
 #include "http/transfer_engine.h"
@@ -32,6 +33,7 @@ Text ProgressText(int count, int index) {
 RunEnd StopRun(RunState& state, std::time_t started) {
   SettlePictures(state);
   TidyCompletedRecord(state);
+  UpdateProductList(state);
   UpdateFailureLog(state.Failures, started);
   return RunEnd::kStopped;
 }
@@ -90,6 +92,7 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
     if (!ProductStep(state)) {
       if (RunStopSignal().Requested()) return StopRun(state, started);
       TidyCompletedRecord(state);
+      UpdateProductList(state);
       UpdateFailureLog(state.Failures, started);
       return RunEnd::kAntiScraping;
     }
@@ -104,6 +107,7 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
   SettlePictures(state);
   if (RunStopSignal().Requested()) return StopRun(state, started);
   TidyCompletedRecord(state);
+  UpdateProductList(state);
 
   window.SetStatus("下载完毕,点击查看！"_gbk);
   window.SetStartEnabled(true);

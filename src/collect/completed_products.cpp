@@ -115,6 +115,8 @@ void RecordIfComplete(RunState& state, int product) {
   const ProductProgress& progress = found->second;
   if (!progress.stepsDone || progress.pendingPictures > 0) return;
   if (progress.failures == 0) AddToRecord(state, product, progress);
+  state.FinishedProducts.push_back(progress);
+  state.FinishedProducts.back().finished = std::time(nullptr);
   state.Products.erase(product);
 }
 
@@ -153,7 +155,13 @@ void TidyCompletedRecord(RunState& state) {
   RewriteAppendedFile(CompletedRecordPath(state), WithoutSuperseded);
 }
 
-void CountProductFailure(RunState& state, int product) { ++state.Products[product].failures; }
+void CountProductFailure(RunState& state, int product, ProductFailure kind) {
+  ProductProgress& progress = state.Products[product];
+  ++progress.failures;
+  if (!progress.firstFailure) progress.firstFailure = kind;
+  if (kind == ProductFailure::kPicture) ++progress.pictureFailures;
+  if (kind == ProductFailure::kWrite) ++progress.writeFailures;
+}
 
 void ProductStepsDone(RunState& state, int product, const Text& productId) {
   ProductProgress& progress = state.Products[product];
@@ -162,6 +170,13 @@ void ProductStepsDone(RunState& state, int product, const Text& productId) {
   if (state.Settings.video) progress.boxes += '1';
   progress.stepsDone = true;
   RecordIfComplete(state, product);
+}
+
+void ProductMetWall(RunState& state, int product) {
+  ProductProgress progress = state.Products[product];
+  progress.metWall = true;
+  progress.finished = std::time(nullptr);
+  state.FinishedProducts.push_back(std::move(progress));
 }
 
 void ProductPictureQueued(RunState& state, int product) {

@@ -37,11 +37,13 @@ bool CollectedBefore(RunState& state, const Text& productId, const std::string& 
 void TidyCompletedRecord(RunState& state);
 
 // Counts a failure against a product of the run.
-void CountProductFailure(RunState& state, int product);
+void CountProductFailure(RunState& state, int product, ProductFailure kind);
 
 // The product's steps are done; once its pictures are settled too, a product without
 // failures is recorded.
 void ProductStepsDone(RunState& state, int product, const Text& productId);
+// The product's page was the wall: the run ends with it, and the product list says so.
+void ProductMetWall(RunState& state, int product);
 // One of the product's pictures is settled.
 void ProductPictureSettled(RunState& state, int product);
 void ProductPictureQueued(RunState& state, int product);

@@ -43,7 +43,8 @@ void SettlePictures(RunState& state, int lastProduct) {
     // and what is already there stays as it is.
     const bool whole = download.complete && download.file && download.bytes > 0;
     if (download.stopped || (RunStopSignal().Requested() && !whole)) {
-      CountProductFailure(state, pending.product);  // the product is not complete
+      // The product is not complete.
+      CountProductFailure(state, pending.product, ProductFailure::kStopped);
     } else {
       SettlePicture(state, pending.product, pending.address, pending.path, std::move(download));
     }

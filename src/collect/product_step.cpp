@@ -66,9 +66,16 @@ bool ProductStep(RunState& state) {
   // the product and never read the page again.
   state.Product = ReadProductPage(state.PageText);
   state.Title = state.Product.title;
+  ProductProgress& progress = state.Products[state.ProductIndex];
+  progress.id = state.ProductId;
+  progress.link = pageAddress;
+  progress.title = state.Title;
+  progress.itemNumber = state.Product.itemNumber;
+  progress.price = state.Product.price;
   if (MeetsWall(state.PageText, state.Product, answer.finalAddress)) {
     // The product before has its pictures whole and in place before the run ends.
     SettlePictures(state);
+    ProductMetWall(state, state.ProductIndex);
     StopAtWall(state, pageAddress);
     return false;
   }
@@ -83,6 +90,7 @@ bool ProductStep(RunState& state) {
   // The title stays whole for the information file; only the folder name is made
   // safe for the file system.
   state.ProductFolderName = SafeName(state.Title);
+  state.Products[state.ProductIndex].folderName = state.ProductFolderName;
   MakeCategoryFolder(state);
   const Text productFolder = ProductFolder(state);
   // Without a title the products go into the category folder itself.

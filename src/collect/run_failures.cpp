@@ -11,26 +11,26 @@ bool ReportPageFailure(RunState& state, const Text& address, const Text& status,
   // not come.
   const bool failed = ToInteger(status) >= 400;
   if (!failed && complete) return false;
-  CountProductFailure(state, state.ProductIndex);
+  CountProductFailure(state, state.ProductIndex, ProductFailure::kPage);
   state.Failures.PageFailed(address, status, !failed);
   state.Window.PageFailed(address, status, !failed);
   return true;
 }
 
 void ReportPageUntitled(RunState& state, const Text& address, const Text& keptPage) {
-  CountProductFailure(state, state.ProductIndex);
+  CountProductFailure(state, state.ProductIndex, ProductFailure::kUnread);
   state.Failures.PageUntitled(address, keptPage);
   state.Window.PageUntitled(address, keptPage);
 }
 
 void ReportPictureFailure(RunState& state, int product, const PictureFailure& failure) {
-  CountProductFailure(state, product);
+  CountProductFailure(state, product, ProductFailure::kPicture);
   state.Failures.PictureFailed(failure);
   state.Window.PictureFailed(failure);
 }
 
 void ReportNotWritten(RunState& state, int product, const Text& path, bool folder) {
-  CountProductFailure(state, product);
+  CountProductFailure(state, product, ProductFailure::kWrite);
   if (!state.Failures.NotWritten(path, folder).empty()) state.Window.NotWritten(path, folder);
 }
 

@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "collect/failure_report.h"
 #include "collect/product_page.h"
@@ -29,13 +31,35 @@ struct PendingPicture {
   int product;  // the ProductIndex it belongs to
 };
 
-// How far one product of the run has come, until it is complete or not.
+// What kept a product from coming out whole.
+enum class ProductFailure {
+  kPage,     // its page did not arrive whole
+  kUnread,   // its page came but named no product
+  kPicture,  // a picture did not arrive
+  kWrite,    // a file or folder could not be written
+  kStopped,  // the run was stopped while its pictures came
+};
+
+// How far one product of the run has come, until it is complete or not, and what
+// the category's product list is to say of it.
 struct ProductProgress {
   Text id;
   std::string boxes;
   int failures = 0;
   int pendingPictures = 0;
   bool stepsDone = false;
+  // The first kind of failure, and how many of the kinds the list counts.
+  std::optional<ProductFailure> firstFailure;
+  int pictureFailures = 0;
+  int writeFailures = 0;
+  bool metWall = false;
+  // As its page gave them (GBK), and its folder in the category folder.
+  Text link;
+  Text title;
+  Text itemNumber;
+  Text price;
+  Text folderName;
+  std::time_t finished = 0;
 };
 
 // The category folder's record of complete products (completed_products.h) as the
@@ -93,6 +117,8 @@ struct RunState {
   FailureReport Failures;
   // The products whose pictures are still to be settled, by ProductIndex.
   std::map<int, ProductProgress> Products;
+  // The products this run is through with, for the category's product list.
+  std::vector<ProductProgress> FinishedProducts;
   CompletedRecord Record;
   // The folders the run writes into whose leftovers of runs that ended mid-way
   // have been removed (SweepFolder).

@@ -13,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include "collect/overview_page.h"
+#include "collect/product_list.h"
 #include "collector_process.h"
 #include "config/hosts.h"
 #include "demo_catalogue.h"
 #include "support/fixture_marketplace.h"
+#include "support/product_lists.h"
 #include "support/raw_server.h"
 #include "support/temp_dir.h"
 #include "text/gbk.h"
@@ -182,7 +185,7 @@ TEST_F(CollectCliTest, CollectsEveryLinkIntoTheTreeAndPrintsTheStatusesInOrder) 
 
   ASSERT_EQ(result.exit_code, 0) << result.Shown();
   EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(2), {kFinished}}));
-  EXPECT_EQ(DescribeTree(run_directory_.path()),
+  EXPECT_EQ(WithoutProductLists(DescribeTree(run_directory_.path())),
             Tree(Concat({{Sized("阿里cookies.txt", 22), "阿里巴巴/",
                           RecordLine("阿里巴巴", {Shirt().id, Cup().id})},
                          ProductTree("阿里巴巴/夏季新款_纯棉T恤", Shirt(), "夏季新款_纯棉T恤"),
@@ -253,12 +256,51 @@ TEST_F(CollectCliTest, SummaryNamesNoOutputFolderThatCouldNotBeMade) {
       << result.err;
 }
 
+// The category's product list and overview page, as the collector writes them on
+// every system: the same bytes but for the times.
+TEST_F(CollectCliTest, TheProductListAndOverviewPageSayWhatCameOut) {
+  marketplace_.SetImageStatus(Cup().gallery_images[0], 404);
+
+  const CollectorResult result = Collect(Link(Shirt()) + "\n" + Link(Cup()));
+
+  ASSERT_EQ(result.exit_code, 4) << result.Shown();
+  const std::string list = ReadNativeFile(run_directory_.Join("阿里巴巴/商品清单.csv"));
+  const std::string page = "https://" + std::string(hosts::kProductHost) + "/offer/";
+  EXPECT_EQ(TimesMasked(list),
+            "\xEF\xBB\xBF"
+            "宝贝id,宝贝链接,标题,货号,价格,文件夹,主图,SKU图,详情图,主图视频,状态,采集时间\r\n"
+            "610000000001," +
+                page +
+                "610000000001.html,夏季新款_纯棉T恤,T-001,12.50,"
+                "夏季新款_纯棉T恤,2,2,2,0,完整,0000-00-00 00:00:00\r\n"
+                "610000000002," +
+                page +
+                "610000000002.html,陶瓷茶杯,,8.00,陶瓷茶杯,0,0,0,0,"
+                "不完整：图片失败 1,0000-00-00 00:00:00\r\n");
+
+  // The page is what the list's rows make with the pictures beside it.
+  const std::string category = run_directory_.Join("阿里巴巴");
+  const FolderFiles files = [&category](const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(NativePath(category + "/" + folder), ignored)) {
+      if (entry.is_regular_file(ignored) && entry.file_size(ignored) > 0) {
+        names.push_back(Utf8Path(entry.path().filename()));
+      }
+    }
+    return names;
+  };
+  EXPECT_EQ(ReadNativeFile(run_directory_.Join("阿里巴巴/商品一览.html")),
+            OverviewPage(ReadProductList(list), files));
+}
+
 TEST_F(CollectCliTest, CategoryAndUntickedBoxesShapeTheTree) {
   const CollectorResult result = Collect(
       Link(Cup()), {"--category", "厨房用品", "--no-main", "--no-sku", "--no-desc", "--no-info"});
 
   ASSERT_EQ(result.exit_code, 0) << result.Shown();
-  EXPECT_EQ(DescribeTree(run_directory_.path()),
+  EXPECT_EQ(WithoutProductLists(DescribeTree(run_directory_.path())),
             Tree({"厨房用品/", "厨房用品/陶瓷茶杯/", RecordLine("厨房用品", {Cup().id})}));
   EXPECT_EQ(
       ReadNativeFile(run_directory_.Join("厨房用品/采集记录.txt")).rfind(Cup().id + "\t0000\t"),
@@ -730,7 +772,7 @@ std::string WithoutTimes(const std::string& record) {
 }
 
 // Every file below `root` with its bytes, for comparing two trees byte for byte; the
-// records of complete products without their times.
+// records of complete products and the product lists without their times.
 std::string TreeWithBytes(const std::string& root) {
   std::string all = DescribeTree(root);
   std::error_code ignored;
@@ -738,8 +780,11 @@ std::string TreeWithBytes(const std::string& root) {
        it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
     if (!it->is_regular_file(ignored)) continue;
     const std::string bytes = ReadNativeFile(Utf8Path(it->path()));
+    const std::string name = Utf8Path(it->path().filename());
     all += Utf8Path(it->path()).substr(root.size()) + "\n" +
-           (it->path().filename() == NativePath("采集记录.txt") ? WithoutTimes(bytes) : bytes);
+           (name == "采集记录.txt"    ? WithoutTimes(bytes)
+            : IsProductListName(name) ? TimesMasked(bytes)
+                                      : bytes);
   }
   return all;
 }
@@ -933,7 +978,7 @@ TEST_F(CollectCliTest, AReaderThatGoesAwayStopsNothing) {
 
   EXPECT_EQ(result.exit_code, 0) << result.Shown();
   EXPECT_EQ(result.out, std::string(kStarted) + "\n");
-  EXPECT_EQ(DescribeTree(run_directory_.path()),
+  EXPECT_EQ(WithoutProductLists(DescribeTree(run_directory_.path())),
             Tree(Concat({{"阿里巴巴/", RecordLine("阿里巴巴", {Shirt().id, Cup().id})},
                          ProductTree("阿里巴巴/夏季新款_纯棉T恤", Shirt(), "夏季新款_纯棉T恤"),
                          ProductTree("阿里巴巴/陶瓷茶杯", Cup(), "陶瓷茶杯")})));

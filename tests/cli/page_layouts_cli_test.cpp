@@ -9,13 +9,15 @@
 #include "collector_process.h"
 #include "demo_catalogue.h"
 #include "support/fixture_marketplace.h"
+#include "support/product_lists.h"
 #include "support/temp_dir.h"
 
 namespace tessaly::testing {
 namespace {
 
 // Every file below `root` by its path, without the run's log and the record of
-// complete products, whose times differ from run to run.
+// complete products, whose times differ from run to run; the product lists with
+// their times masked.
 std::map<std::string, std::string> FilesBelow(const std::string& root) {
   std::map<std::string, std::string> files;
   std::error_code ignored;
@@ -26,7 +28,9 @@ std::map<std::string, std::string> FilesBelow(const std::string& root) {
         name == NativePath("采集记录.txt")) {
       continue;
     }
-    files[Utf8Path(it->path()).substr(root.size())] = ReadNativeFile(Utf8Path(it->path()));
+    const std::string bytes = ReadNativeFile(Utf8Path(it->path()));
+    files[Utf8Path(it->path()).substr(root.size())] =
+        IsProductListName(Utf8Path(name)) ? TimesMasked(bytes) : bytes;
   }
   return files;
 }

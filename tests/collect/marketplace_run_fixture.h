@@ -43,15 +43,18 @@ class MarketplaceRunTest : public ::testing::Test {
     return CollectionRun(window_, settings);
   }
 
-  // The run directory's tree without the run's failure log and the records of
-  // complete products, which tests of their own look at.
+  // The run directory's tree without the run's failure log, the records of complete
+  // products and the product lists, which tests of their own look at.
   std::string Tree() const {
     std::istringstream lines(DescribeTree(run_directory_.path()));
     std::string tree;
     for (std::string line; std::getline(lines, line);) {
       const std::size_t name = line.rfind('/', line.size() - 2) + 1;  // npos + 1 is 0
       const std::string_view file = std::string_view(line).substr(name);
-      if (file.starts_with("采集日志.txt (") || file.starts_with("采集记录.txt (")) continue;
+      if (file.starts_with("采集日志.txt (") || file.starts_with("采集记录.txt (") ||
+          file.starts_with("商品清单.csv (") || file.starts_with("商品一览.html (")) {
+        continue;
+      }
       tree += line + "\n";
     }
     return tree;

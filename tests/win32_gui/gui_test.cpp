@@ -296,6 +296,13 @@ TEST_F(GuiTest, CollectsTheLinksTypedIntoTheLinkBox) {
               FixtureMarketplace::ImageBytes(FixtureMarketplace::SkuImage(id, 1)));
     EXPECT_FALSE(RunFile(folder + id + ".txt").empty());
   }
+  // The category's list and overview page, from the same routine as the collector's.
+  const std::string list = RunFile("阿里巴巴/商品清单.csv");
+  EXPECT_EQ(list.rfind("\xEF\xBB\xBF宝贝id,宝贝链接,标题,", 0), 0u) << list;
+  for (const char* row : {"\r\n710000000001,", "\r\n710000000002,"}) {
+    EXPECT_NE(list.find(row), std::string::npos) << list;
+  }
+  EXPECT_NE(RunFile("阿里巴巴/商品一览.html").find("陶瓷茶杯"), std::string::npos);
 }
 
 TEST_F(GuiTest, SavesTheCookieValueWithItsLineBreaks) {

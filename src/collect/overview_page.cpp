@@ -1,0 +1,199 @@
+#include "collect/overview_page.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "text/gbk.h"
+
+namespace tessaly {
+namespace {
+
+constexpr char kMainFolder[] = "主图";
+constexpr char kSkuFolder[] = "SKU图";
+
+// Fixed boxes: the page lays out at once, and a picture of any size costs the same room.
+constexpr char kStyle[] = R"(
+body{margin:0;font:14px/1.5 "Microsoft YaHei","PingFang SC","Noto Sans CJK SC",sans-serif;background:#f3f4f6;color:#1f2937}
+header{padding:16px 24px;background:#0f766e;color:#fff}
+header h1{margin:0;font-size:22px}
+header p{margin:4px 0 0}
+main{display:grid;grid-template-columns:repeat(auto-fill,minmax(300px,1fr));gap:16px;padding:16px 24px}
+.card{background:#fff;border:1px solid #d1d5db;border-radius:8px;padding:12px;display:flex;flex-direction:column;gap:8px}
+.card.incomplete{border:2px solid #dc2626;background:#fef2f2}
+.main img,.main .none{display:block;width:276px;height:276px;object-fit:contain;background:#f9fafb;margin:0 auto}
+.main .none{display:flex;align-items:center;justify-content:center;color:#9ca3af}
+.thumbs{display:flex;flex-wrap:wrap;gap:4px}
+.thumbs img{width:56px;height:56px;object-fit:cover;border:1px solid #e5e7eb;background:#f9fafb}
+.skus{display:flex;flex-wrap:wrap;gap:6px}
+.skus figure{margin:0;width:64px}
+.skus img{width:64px;height:64px;object-fit:cover;border:1px solid #e5e7eb;background:#f9fafb}
+.skus figcaption{font-size:12px;overflow:hidden;text-overflow:ellipsis;white-space:nowrap}
+h2{margin:0;font-size:15px;word-break:break-all}
+dl{display:grid;grid-template-columns:auto 1fr;gap:0 8px;margin:0}
+dt{color:#6b7280}dd{margin:0;word-break:break-all}
+.state{font-weight:bold;color:#047857}
+.incomplete .state{color:#dc2626}
+.meta{color:#6b7280;font-size:12px}
+)";
+
+bool IsUnreserved(unsigned char c) {
+  return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  return folder.empty() ? name : folder + "/" + name;
+}
+
+// "1.jpg" before "2.jpg" before "10.jpg", as the run numbers them.
+bool NumberedBefore(const std::string& a, const std::string& b) {
+  const auto number = [](const std::string& name) {
+    std::size_t digits = 0;
+    while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[digits]))) {
+      ++digits;
+    }
+    return digits == 0 || digits > 9 ? -1L : std::stol(name.substr(0, digits));
+  };
+  const long na = number(a);
+  const long nb = number(b);
+  if (na != nb) return na < nb;
+  return a < b;
+}
+
+std::string Stem(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+std::string Picture(const std::string& path, const std::string& alt) {
+  return "<img src=\"" + HtmlEscaped(PathAddress(path)) + "\" alt=\"" + HtmlEscaped(alt) +
+         "\" loading=\"lazy\">";
+}
+
+void AddField(std::string& page, const char* name, const std::string& value) {
+  page += "<dt>";
+  page += name;
+  page += "</dt><dd>" + HtmlEscaped(value) + "</dd>";
+}
+
+void AddCard(std::string& page, const ProductListRow& row, const FolderFiles& filesIn) {
+  std::vector<std::string> main = filesIn(Join(row.folder, kMainFolder));
+  std::sort(main.begin(), main.end(), NumberedBefore);
+  std::vector<std::string> skus = filesIn(Join(row.folder, kSkuFolder));
+  std::sort(skus.begin(), skus.end());
+  const std::string mainFolder = Join(row.folder, kMainFolder);
+  const std::string skuFolder = Join(row.folder, kSkuFolder);
+
+  page += row.Complete() ? "<article class=\"card\">\n" : "<article class=\"card incomplete\">\n";
+  page += "<div class=\"main\">";
+  if (main.empty()) {
+    page += "<div class=\"none\">没有主图</div>";
+  } else {
+    const std::string first = Join(mainFolder, main.front());
+    page +=
+        "<a href=\"" + HtmlEscaped(PathAddress(first)) + "\">" + Picture(first, "主图 1") + "</a>";
+  }
+  page += "</div>\n";
+  if (main.size() > 1) {
+    page += "<div class=\"thumbs\">";
+    for (std::size_t i = 1; i < main.size(); ++i) {
+      page += Picture(Join(mainFolder, main[i]), "主图 " + std::to_string(i + 1));
+    }
+    page += "</div>\n";
+  }
+  if (!skus.empty()) {
+    page += "<div class=\"skus\">";
+    for (const std::string& name : skus) {
+      page += "<figure>" + Picture(Join(skuFolder, name), Stem(name)) + "<figcaption title=\"" +
+              HtmlEscaped(Stem(name)) + "\">" + HtmlEscaped(Stem(name)) + "</figcaption></figure>";
+    }
+    page += "</div>\n";
+  }
+  page += "<h2><a href=\"" + HtmlEscaped(row.link) + "\">" +
+          HtmlEscaped(row.title.empty() ? "（没有标题）" : row.title) + "</a></h2>\n";
+  page += "<dl>";
+  AddField(page, "价格", row.price);
+  AddField(page, "货号", row.itemNumber);
+  AddField(page, "宝贝id", row.id);
+  page += "</dl>\n";
+  page += "<p class=\"state\">" + HtmlEscaped(row.state) + "</p>\n";
+  page += "<p class=\"meta\"><a href=\"" +
+          HtmlEscaped(PathAddress(row.folder.empty() ? "." : row.folder)) +
+          "/\">打开文件夹</a> · " + HtmlEscaped(row.time) + "</p>\n";
+  page += "</article>\n";
+}
+
+}  // namespace
+
+Text OverviewPageName() { return Utf8ToGbk("商品一览.html"); }
+
+std::string PathAddress(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string address;
+  for (char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (IsUnreserved(byte) || c == '/') {
+      address += c;
+    } else {
+      address += '%';
+      address += kHex[byte >> 4];
+      address += kHex[byte & 0x0F];
+    }
+  }
+  return address;
+}
+
+std::string HtmlEscaped(const std::string& text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '\'':
+        escaped += "&#39;";
+        break;
+      default:
+        escaped += c;
+        break;
+    }
+  }
+  return escaped;
+}
+
+std::string OverviewPage(const std::vector<ProductListRow>& rows, const FolderFiles& filesIn) {
+  // Newest first; a run's products among themselves keep the list's order.
+  std::vector<const ProductListRow*> order;
+  for (const ProductListRow& row : rows) order.push_back(&row);
+  std::reverse(order.begin(), order.end());
+  std::stable_sort(
+      order.begin(), order.end(),
+      [](const ProductListRow* a, const ProductListRow* b) { return a->time > b->time; });
+  const auto incomplete = std::count_if(rows.begin(), rows.end(),
+                                        [](const ProductListRow& row) { return !row.Complete(); });
+
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<title>商品一览</title>\n<style>";
+  page += kStyle;
+  page +=
+      "</style>\n</head>\n<body>\n<header><h1>商品一览</h1><p>共 " + std::to_string(rows.size()) +
+      " 个宝贝，" + std::to_string(rows.size() - incomplete) + " 个完整，" +
+      std::to_string(incomplete) +
+      " 个不完整（红框）。最新采集的在前；表格见同一文件夹的 商品清单.csv。</p></header>\n<main>\n";
+  for (const ProductListRow* row : order) AddCard(page, *row, filesIn);
+  page += "</main>\n</body>\n</html>\n";
+  return page;
+}
+
+}  // namespace tessaly
