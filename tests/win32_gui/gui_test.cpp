@@ -766,6 +766,12 @@ TEST_F(GuiTest, TabReachesTheSettingsLinksAndEnterOrSpaceOpensThem) {
 
   const HWND cookie_page = Control(settings, ui::kSettingsWindow, "标签4");
   const HWND tutorial = Control(settings, ui::kSettingsWindow, "标签3");
+  // What this test opens: the record holds what earlier ones opened too.
+  const std::size_t earlier = OpenedInBrowser().size();
+  const auto opened_now = [earlier] {
+    const std::string all = OpenedInBrowser();
+    return all.size() > earlier ? all.substr(earlier) : std::string();
+  };
   for (const HWND expected :
        {Control(settings, ui::kSettingsWindow, "按钮1"), cookie_page, tutorial, editor}) {
     Press(VK_TAB);
@@ -773,22 +779,22 @@ TEST_F(GuiTest, TabReachesTheSettingsLinksAndEnterOrSpaceOpensThem) {
         << GuiWindowOf(settings, true) << " instead of " << expected;
   }
   EXPECT_EQ(TextOf(editor).find(L'\t'), std::wstring::npos);
-  EXPECT_EQ(OpenedInBrowser().find("https://"), std::string::npos) << OpenedInBrowser();
+  EXPECT_EQ(opened_now(), "");
 
   Press(VK_TAB, VK_SHIFT);
   ASSERT_TRUE(WaitUntil([&] { return GuiWindowOf(settings, true) == tutorial; }, 5s));
   Press(VK_RETURN);
-  EXPECT_TRUE(WaitUntil([&] {
-    return OpenedInBrowser().find(std::string("https://") + hosts::kWebHost + "/archives/311") !=
-           std::string::npos;
-  })) << OpenedInBrowser();
+  const std::string release = std::string("https://") + hosts::kWebHost + "/archives/311\n";
+  EXPECT_TRUE(WaitUntil([&] { return opened_now() == release; })) << opened_now();
   Press(VK_TAB, VK_SHIFT);
   ASSERT_TRUE(WaitUntil([&] { return GuiWindowOf(settings, true) == cookie_page; }, 5s));
   Press(VK_SPACE);
-  EXPECT_TRUE(WaitUntil([&] {
-    return OpenedInBrowser().find(std::string("https://") + hosts::kHomeHost + "\n") !=
-           std::string::npos;
-  })) << OpenedInBrowser();
+  // The browser's record ends the home page's address with its path, "/".
+  const std::string home = std::string("https://") + hosts::kHomeHost;
+  EXPECT_TRUE(WaitUntil([&] { return opened_now().starts_with(release + home); })) << opened_now();
+  std::this_thread::sleep_for(300ms);
+  const std::string opened = opened_now();
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), '\n'), 2) << "each opened once: " << opened;
   EXPECT_EQ(app_->Windows().size(), 2u) << "no box, nothing else";
   PostMessageW(settings, WM_CLOSE, 0, 0);
 }
