@@ -198,6 +198,8 @@ TEST_F(CollectCliTest, CollectsEveryLinkIntoTheTreeAndPrintsTheStatusesInOrder) 
 }
 
 TEST_F(CollectCliTest, RunWithPagesOrPicturesMissingEndsWithCodeFourAndSaysWhatIsMissing) {
+  // With cookies, so that what standard error says is what went missing alone.
+  WriteNativeFile(run_directory_.Join("阿里cookies.txt"), "cna=abc");
   const FixtureProduct shirt = Shirt();
   // An earlier run left the first main picture, which the marketplace now refuses.
   const std::string folder = run_directory_.Join("阿里巴巴/夏季新款_纯棉T恤/");
