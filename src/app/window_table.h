@@ -3,6 +3,8 @@
 #include <span>
 #include <string_view>
 
+#include "collect/cookie_file_check.h"
+
 // The one definition of the program's windows: titles, sizes, controls, fonts, the menu
 // tree and the fixed texts the windows show. Every front end builds its windows from
 // this table, whatever its toolkit, so no caption or place is written anywhere else.
@@ -136,6 +138,33 @@ inline constexpr std::string_view kSaved = "已保存";
 // value that the next run never reads.
 inline constexpr std::string_view kSaveFailed = "保存失败！";
 inline constexpr std::string_view kSaveCaption = "提示";
+// An export that cannot be read (cut short when copied) is not saved: the run would
+// send no cookie and meet the wall with no hint why. Nothing is written.
+inline constexpr std::string_view kCookieExportNotSaved =
+    "这段 Cookie 导出读不出来（可能没有复制完整），没有保存。"
+    "请在浏览器里重新完整导出 Cookie，或复制商品页请求的 Cookie 值，粘贴后再点保存。";
+// 开始采集 with a cookie file that cannot get the run past the wall: the box, then the
+// settings window instead of the run.
+inline constexpr std::string_view kCookieFileUnreadable =
+    "阿里cookies.txt 里的 Cookie 导出读不出来（可能没有复制完整），采集没有开始。"
+    "请在浏览器里重新完整导出 Cookie，或复制商品页请求的 Cookie "
+    "值，在设置里粘贴并保存后再开始采集。";
+inline constexpr std::string_view kCookieFileNoMarketplaceCookie =
+    "阿里cookies.txt 里没有 1688 的 Cookie（或都已过期），采集没有开始。"
+    "请在浏览器里登录 1688 后重新导出 Cookie，在设置里粘贴并保存后再开始采集。";
+inline constexpr std::string_view kCookieCheckCaption = "提示";
+// What 开始采集 says instead of starting, for the cookie file's fault; empty: the run
+// starts. A missing or empty file starts the run as ever: the wall tells the rest.
+constexpr std::string_view CookieFileRefusal(CookieFileFault fault) {
+  switch (fault) {
+    case CookieFileFault::kUnreadable:
+      return kCookieFileUnreadable;
+    case CookieFileFault::kNoMarketplaceCookie:
+      return kCookieFileNoMarketplaceCookie;
+    default:
+      return {};
+  }
+}
 // The caption of a message box that names none.
 inline constexpr std::string_view kDefaultMessageCaption = "信息：";
 // The folder that the main window's start-up makes in the program's folder.

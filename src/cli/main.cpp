@@ -135,11 +135,11 @@ int Collect(const Options& options) {
   if (!settings_usable) return Fail(kExitNoInput, error);
   // Read again for every product that finds it changed; a note now, while the user
   // can still mend it.
-  std::string cookie_note;
-  if (!CheckCookieFile(cookie_note, error)) return Fail(kExitNoInput, error);
-  if (!cookie_note.empty()) {
-    WriteText(stderr, InLanguage("tessaly-collect: note: ", "tessaly-collect：注意：") +
-                          cookie_note + "\n");
+  std::vector<std::string> cookie_notes;
+  if (!CheckCookieFile(cookie_notes, error)) return Fail(kExitNoInput, error);
+  for (const std::string& note : cookie_notes) {
+    WriteText(stderr,
+              InLanguage("tessaly-collect: note: ", "tessaly-collect：注意：") + note + "\n");
   }
   const bool links_from_terminal =
       (options.links_file.empty() || options.links_file == "-") && IsTerminal(stdin);

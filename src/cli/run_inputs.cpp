@@ -11,6 +11,7 @@
 
 #include "cli/console.h"
 #include "collect/cookie_file.h"
+#include "collect/cookie_file_check.h"
 #include "text/file_primitives.h"
 #include "text/gbk.h"
 #include "text/language.h"
@@ -201,7 +202,49 @@ bool UseCookieFile(const std::string& file, std::string& error) {
   return false;
 }
 
-bool CheckCookieFile(std::string& note, std::string& error) {
+namespace {
+
+// What the run's requests will lack, said before the run so that the seller does not
+// learn it from the marketplace's wall; empty when nothing is amiss.
+std::string CookieFaultNote(CookieFileFault fault, const std::string& path) {
+  switch (fault) {
+    case CookieFileFault::kMissingOrEmpty:
+      return ChineseUser()
+                 ? "没有 Cookie：" + path +
+                       " 不存在或是空的，商品页将不带 Cookie 请求，可能遇到防采集。"
+                       "请在 tessaly 的 设置 → 配置Cookies 里粘贴 Cookie 并保存，或用 --cookies "
+                       "指定 Cookie 文件。"
+                 : "no cookie: " + path +
+                       " is missing or empty, so product pages are asked for without cookies and "
+                       "may meet the anti-scraping wall; save your cookies in the app's "
+                       "设置 → 配置Cookies, or name a cookie file with --cookies";
+    case CookieFileFault::kUnreadable:
+      return ChineseUser()
+                 ? path +
+                       " 里的 Cookie 导出读不出来（可能没有复制完整），商品页将不带 Cookie "
+                       "请求。请在浏览器里重新完整导出 Cookie，或改用商品页请求的 Cookie 值。"
+                 : "the cookie export in " + path +
+                       " cannot be read (it may be cut short), so product pages are asked for "
+                       "without cookies; export the cookies again in full, or use the Cookie "
+                       "header value of a product page request";
+    case CookieFileFault::kNoMarketplaceCookie:
+      return ChineseUser()
+                 ? path +
+                       " 里没有 1688 的 Cookie（或都已过期），商品页将不带 Cookie 请求。"
+                       "请在浏览器里登录 1688 后重新导出 Cookie。"
+                 : "the cookie export in " + path +
+                       " holds no cookie for 1688 (or they have all expired), so product pages "
+                       "are asked for without cookies; log in to 1688 in your browser and export "
+                       "the cookies again";
+    case CookieFileFault::kNone:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool CheckCookieFile(std::vector<std::string>& notes, std::string& error) {
   const std::shared_ptr<const CookieFileState> cookies = CurrentCookieFile();
   const std::string path = Utf8Path(CookieFilePath());
   if (cookies->tooLarge) {
@@ -209,8 +252,13 @@ bool CheckCookieFile(std::string& note, std::string& error) {
         InLanguage("cannot read cookie file ", "无法读取 Cookie 文件 ") + path + ": " + TooLarge();
     return false;
   }
-  note.clear();
-  if (!cookies->content.Problem().empty()) note = cookies->content.Problem() + " (" + path + ")";
+  notes.clear();
+  const CookieFileFault fault = CurrentCookieFileFault();
+  // An unreadable export's own problem says the same in other words.
+  if (!cookies->content.Problem().empty() && fault != CookieFileFault::kUnreadable) {
+    notes.push_back(cookies->content.Problem() + " (" + path + ")");
+  }
+  if (const std::string note = CookieFaultNote(fault, path); !note.empty()) notes.push_back(note);
   return true;
 }
 

@@ -24,9 +24,10 @@ bool UseRunDirectory(const std::string& requested, std::string& absolute, bool& 
 // Makes the run read its cookie value from `file`, which must be readable now.
 bool UseCookieFile(const std::string& file, std::string& error);
 // Reads the run's cookie file (the run reads it again only when it changes). False
-// when it is too large to read; `note` tells what a person should hear about an
-// export that is not what its shape promises, with the file's path, or is empty.
-bool CheckCookieFile(std::string& note, std::string& error);
+// when it is too large to read; `notes` tell, with the file's path, what a person
+// should hear before the run: an export that is not what its shape promises, and a
+// file that gets the run no cookie (missing or empty, unreadable, none for 1688).
+bool CheckCookieFile(std::vector<std::string>& notes, std::string& error);
 
 // The run's settings: the run directory's tessaly.ini, with the options over it.
 // `notes` gets a line for every entry of the file that is ignored. False when a

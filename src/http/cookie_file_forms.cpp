@@ -18,6 +18,7 @@ namespace {
 struct Reading {
   std::vector<ExportedCookie> cookies;
   std::string problem;
+  bool unreadable = false;
 };
 
 bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -96,6 +97,7 @@ Reading ReadNetscape(const Text& content) {
     cookie.value = fields[6];
     reading.cookies.push_back(std::move(cookie));
   }
+  reading.unreadable = notCookies > 0 && reading.cookies.empty();
   if (notCookies > 0) {
     reading.problem = ChineseUser()
                           ? "Cookie 文件是 cookies.txt 格式，但有 " + std::to_string(notCookies) +
@@ -127,6 +129,7 @@ Reading ReadJson(const Text& content) {
     reading.problem =
         InLanguage("the cookie file starts like a JSON export, but is not a JSON array",
                    "Cookie 文件开头像 JSON 导出，但不是 JSON 数组");
+    reading.unreadable = true;
     return reading;
   }
   int notCookies = 0;
@@ -151,6 +154,7 @@ Reading ReadJson(const Text& content) {
     }
     reading.cookies.push_back(std::move(cookie));
   }
+  reading.unreadable = notCookies > 0 && reading.cookies.empty();
   if (notCookies > 0) {
     reading.problem = ChineseUser()
                           ? "Cookie 文件是 JSON 导出，但有 " + std::to_string(notCookies) +
@@ -220,6 +224,7 @@ CookieFileContent::CookieFileContent(const Text& content)
   Reading reading = form_ == CookieFileForm::kJson ? ReadJson(content) : ReadNetscape(content);
   cookies_ = std::move(reading.cookies);
   problem_ = std::move(reading.problem);
+  unreadable_ = reading.unreadable;
 }
 
 Text CookieFileContent::ValueFor(const Text& url, std::int64_t now) const {

@@ -58,12 +58,19 @@ class CookieFileContent {
 
   Text ValueFor(const Text& url, std::int64_t now) const;  // CookieValueForRequest
   const std::string& Problem() const { return problem_; }  // CookieFileProblem
+  CookieFileForm Form() const { return form_; }
+  // An export (cookies.txt or JSON) of which nothing can be read: JSON that does not
+  // parse or is no array, or not one cookie among entries or lines that are no
+  // cookies (a file cut short). An empty export ("[]", a cookies.txt of comments)
+  // is readable, it just holds no cookie; a header value is never unreadable.
+  bool Unreadable() const { return unreadable_; }
 
  private:
   CookieFileForm form_ = CookieFileForm::kHeaderValue;
   Text headerValue_;  // of the header value form
   std::vector<ExportedCookie> cookies_;
   std::string problem_;
+  bool unreadable_ = false;
 };
 
 }  // namespace tessaly

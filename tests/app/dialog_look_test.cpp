@@ -1,5 +1,5 @@
-// Qt's own texts in Chinese, message boxes that show their whole caption, and settings
-// windows that never hide one another.
+// Qt's own texts in Chinese, message boxes that show their whole caption, and one
+// settings window however many runs ask for it.
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -142,31 +142,18 @@ class WallRuns {
   std::vector<std::thread> runs_;
 };
 
-TEST_F(DialogLookTest, SettingsWindowsOpenedTogetherEachShowClearOfTheOthers) {
-  // More windows than fit down the screen's diagonal from its centre, as runs that
-  // meet the wall one after another while the earlier windows are still open.
-  constexpr std::size_t kWindows = 8;
+TEST_F(DialogLookTest, RunsThatMeetTheWallTogetherShareOneSettingsWindow) {
+  // Runs that meet the wall one after another while the first window is still open.
   MainWindow main;
-  WallRuns runs(main.Operations(), kWindows);
-  ASSERT_TRUE(WaitUntil([] { return OpenSettingsWindows().size() == kWindows; }));
-
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  main.show();
+  WallRuns runs(main.Operations(), 4);
+  ASSERT_TRUE(WaitUntil([] { return !OpenSettingsWindows().empty(); }));
+  WaitUntil([] { return false; }, std::chrono::milliseconds(300));
   const std::vector<SettingsWindow*> windows = OpenSettingsWindows();
-  for (std::size_t i = 0; i < windows.size(); ++i) {
-    EXPECT_TRUE(screen.contains(windows[i]->geometry())) << i;
-    for (std::size_t j = i + 1; j < windows.size(); ++j) {
-      const QPoint apart = windows[i]->geometry().topLeft() - windows[j]->geometry().topLeft();
-      // A title bar's height apart at the least, so each one's title bar shows.
-      EXPECT_GE(std::max(std::abs(apart.x()), std::abs(apart.y())), 24) << i << " and " << j;
-    }
-  }
-
-  // Closing one leaves the others open where they were.
-  const QRect first = windows.front()->geometry();
-  windows.back()->close();
-  EXPECT_TRUE(WaitUntil([] { return OpenSettingsWindows().size() == kWindows - 1; }));
-  EXPECT_TRUE(windows.front()->isVisible());
-  EXPECT_EQ(windows.front()->geometry(), first);
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows.front()->parentWidget(), &main);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(windows.front()->geometry()));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,10 +17,14 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
 
 #include "app/app_fixture.h"
 #include "app/qt/author_window.h"
 #include "app/qt/qt_text.h"
+#include "app/qt/settings_window.h"
+#include "app/window_table.h"
 #include "collect/addresses.h"
 #include "support/fixture_marketplace.h"
 #include "support/temp_dir.h"
@@ -321,6 +326,113 @@ TEST_F(MainWindowTest, HiddenAuthorItemStillOpensTheAuthorWindow) {
   EXPECT_EQ(caption, QStringLiteral("作者：Morvane\n"));
   EXPECT_EQ(place, QRect(144, 104, 152, 40));
   EXPECT_EQ(size, QSize(423, 317));
+}
+
+// The wall's settings window is the main window's, takes the keyboard as the menu's
+// does (typed text, Ctrl+V, Tab to 保存 and Space), and is the only one: a second
+// run's request and the menu bring the same window to the front.
+TEST_F(MainWindowTest, TheWallsSettingsWindowTakesTypedAndPastedCookies) {
+  FixtureMarketplace marketplace;
+  MarketplaceSeams seams(marketplace);
+  FixtureProduct product;
+  product.id = "130000000003";
+  product.title = "被拦截";
+  product.wall = true;
+  marketplace.AddProduct(product);
+  MainWindow window;
+  window.show();
+  window.LinkBox().setPlainText(
+      QString::fromStdString(FixtureMarketplace::ProductLink(product.id)));
+  window.StartButton().click();
+
+  ASSERT_TRUE(
+      WaitUntil([] { return OpenWindow<SettingsWindow>() != nullptr; }, std::chrono::seconds(20)));
+  SettingsWindow* settings = OpenWindow<SettingsWindow>();
+  EXPECT_EQ(settings, window.OpenSettings());
+  EXPECT_EQ(settings->parentWidget(), &window) << "owned by the main window";
+  EXPECT_TRUE(settings->isWindow());
+  // The window system keeps it in front of the main window.
+  ASSERT_NE(settings->windowHandle(), nullptr);
+  EXPECT_EQ(settings->windowHandle()->transientParent(), window.windowHandle());
+  EXPECT_EQ(window.StatusLabel().text(), QStringLiteral("遇到防采集，请更新cookies"));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+  ASSERT_EQ(QApplication::focusWidget(), &settings->Editor());
+
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("cna=typed; "));
+  QGuiApplication::clipboard()->setText(QStringLiteral("_tb_token_=pasted"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("按钮1"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_EQ(ReadNativeFile(InRunDirectory("阿里cookies.txt")), "cna=typed; _tb_token_=pasted");
+  ASSERT_FALSE(desktop_.Messages().empty());
+  EXPECT_EQ(desktop_.Messages().back().text, QStringLiteral("已保存"));
+
+  // A second run's request: the same window in front, and the run waits for it.
+  std::atomic<bool> second_returned{false};
+  std::thread second([&window, &second_returned] {
+    window.Operations().OpenSettingsWindow();
+    second_returned = true;
+  });
+  WaitUntil([] { return false; }, std::chrono::milliseconds(200));
+  EXPECT_FALSE(second_returned);
+  // The menu's request too; it returns once the window is closed.
+  std::size_t open_at_menu = 0;
+  CloseWhenOpen<SettingsWindow>([&](SettingsWindow& shown) {
+    EXPECT_EQ(&shown, settings);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (qobject_cast<SettingsWindow*>(widget) && widget->isVisible()) ++open_at_menu;
+    }
+  });
+  ActionNamed(window, QStringLiteral("配置Cookies"))->trigger();
+  EXPECT_EQ(open_at_menu, 1u);
+  EXPECT_TRUE(WaitUntil([&second_returned] { return second_returned.load(); }));
+  second.join();
+  window.StopRun();
+}
+
+// 开始采集 with an export that cannot get the run past the wall: a box says which, the
+// settings window opens instead, and the marketplace is never asked.
+TEST_F(MainWindowTest, ACookieFileThatCannotBeUsedIsToldInsteadOfStarting) {
+  FixtureMarketplace marketplace;
+  MarketplaceSeams seams(marketplace);
+  FixtureProduct product;
+  product.id = "130000000004";
+  product.title = "不会采集";
+  marketplace.AddProduct(product);
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string_view said;
+  };
+  const Case cases[] = {
+      {"cut short", R"([{"name":"cna","value":"abc","domain":".1688.co)",
+       ui::kCookieFileUnreadable},
+      {"another site's", R"([{"name":"a","value":"1","domain":".taobao.com"}])",
+       ui::kCookieFileNoMarketplaceCookie},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteNativeFile(InRunDirectory("阿里cookies.txt"), c.file);
+    MainWindow window;
+    window.show();
+    window.LinkBox().setPlainText(
+        QString::fromStdString(FixtureMarketplace::ProductLink(product.id)));
+    bool opened = false;
+    CloseWhenOpen<SettingsWindow>([&](SettingsWindow& settings) {
+      opened = true;
+      EXPECT_EQ(settings.parentWidget(), &window);
+      EXPECT_EQ(settings.Editor().toPlainText(), QString::fromStdString(c.file));
+    });
+    window.StartButton().click();  // returns once the settings window is closed
+    EXPECT_TRUE(opened);
+    ASSERT_FALSE(desktop_.Messages().empty());
+    EXPECT_EQ(desktop_.Messages().back().text, FromTable(c.said));
+    EXPECT_EQ(desktop_.Messages().back().caption, QStringLiteral("提示"));
+    EXPECT_TRUE(window.StartButton().isEnabled());
+    EXPECT_TRUE(window.StatusLabel().text().isEmpty());
+  }
+  EXPECT_TRUE(marketplace.Requests().empty());
 }
 
 }  // namespace

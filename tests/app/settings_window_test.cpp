@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "app/app_fixture.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_text.h"
+#include "app/window_table.h"
 #include "collect/addresses.h"
 #include "collect/cookie_page_address.h"
 #include "support/notepad_files.h"
@@ -231,6 +234,76 @@ TEST_F(SettingsWindowTest, CookieLinkOpensTheHomePageThenTheStoredProductPage) {
       (std::vector<QString>{home, QStringLiteral("https://detail.1688.com/offer/123456789012.html"),
                             ToQString(ReleasePageAddress())}));
   EXPECT_TRUE(home.startsWith(QStringLiteral("https://")));
+}
+
+// An export cut short is not saved: the old file stays and the box says why. What
+// can be read is saved, an export without a marketplace cookie too (the run tells
+// that one).
+TEST_F(SettingsWindowTest, AnExportThatCannotBeReadIsNotSaved) {
+  struct Case {
+    const char* what;
+    QString typed;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"a JSON export cut short", QStringLiteral(R"([{"name":"cna","value":"abc","domain")"),
+       false},
+      {"a cookies.txt with no cookie line whole",
+       QStringLiteral("# Netscape HTTP Cookie File\n.1688.com\tTRUE\t/\tFALSE"), false},
+      {"an empty JSON array", QStringLiteral("[]"), true},
+      {"a header value that looks like nothing", QStringLiteral("[不是 JSON"), false},
+      {"a header value", QStringLiteral("cna=abc; [x]"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteNativeFile(CookieFile(), "old=1");
+    const std::size_t before = desktop_.Messages().size();
+    SettingsWindow window;
+    window.Editor().setPlainText(c.typed);
+    Save(window);
+    EXPECT_EQ(ReadNativeFile(CookieFile()) == "old=1", !c.saved);
+    const auto messages = desktop_.Messages();
+    ASSERT_EQ(messages.size(), before + 1);
+    EXPECT_EQ(messages.back().caption, QStringLiteral("提示"));
+    EXPECT_EQ(messages.back().text,
+              c.saved ? QStringLiteral("已保存") : FromTable(ui::kCookieExportNotSaved));
+  }
+}
+
+// The keyboard reaches the two links as it reaches the editor and the button, and
+// Enter or Space opens a link as a press does; the editor has it when the window opens.
+TEST_F(SettingsWindowTest, TabReachesTheLinksAndEnterOrSpaceOpensThem) {
+  SetCookiePageAddress("https://detail.1688.com/offer/123456789012.html");
+  SettingsWindow window;
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_EQ(QApplication::focusWidget(), &window.Editor());
+
+  QStringList reached;
+  for (int i = 0; i < 4; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    reached << QApplication::focusWidget()->objectName();
+  }
+  EXPECT_EQ(reached, (QStringList{QStringLiteral("按钮1"), QStringLiteral("标签4"),
+                                  QStringLiteral("标签3"), QStringLiteral("编辑框1")}));
+  EXPECT_TRUE(desktop_.Urls().empty()) << "moving over a link opens nothing";
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+  auto* tutorial = window.findChild<QLabel*>(QStringLiteral("标签3"));
+  ASSERT_EQ(QApplication::focusWidget(), tutorial);
+  EXPECT_TRUE(tutorial->font().underline()) << "the link with the keyboard shows it";
+  QTest::keyClick(tutorial, Qt::Key_Return);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+  auto* cookie_page = window.findChild<QLabel*>(QStringLiteral("标签4"));
+  ASSERT_EQ(QApplication::focusWidget(), cookie_page);
+  EXPECT_FALSE(tutorial->font().underline());
+  QTest::keyClick(cookie_page, Qt::Key_Space);
+  EXPECT_EQ(
+      desktop_.Urls(),
+      (std::vector<QString>{ToQString(TutorialAddress()),
+                            QStringLiteral("https://detail.1688.com/offer/123456789012.html")}));
+  EXPECT_TRUE(desktop_.Messages().empty());
 }
 
 }  // namespace

@@ -201,6 +201,8 @@ TEST_F(CollectCliTest, CollectsEveryLinkIntoTheTreeAndPrintsTheStatusesInOrder) 
 }
 
 TEST_F(CollectCliTest, RunWithPagesOrPicturesMissingEndsWithCodeFourAndSaysWhatIsMissing) {
+  // With cookies, so that what standard error says is what went missing alone.
+  WriteNativeFile(run_directory_.Join("阿里cookies.txt"), "cna=abc");
   const FixtureProduct shirt = Shirt();
   // An earlier run left the first main picture, which the marketplace now refuses.
   const std::string folder = run_directory_.Join("阿里巴巴/夏季新款_纯棉T恤/");
@@ -397,17 +399,45 @@ TEST_F(CollectCliTest, CookieExportsAndAPastedLabelGiveThePageOnlyItsOwnCookies)
   }
 }
 
-TEST_F(CollectCliTest, ACookieExportThatCannotBeReadIsNamedAndSendsNoCookie) {
-  WriteNativeFile(run_directory_.Join("阿里cookies.txt"), "[{\"name\": \"cna\"");
+// A cookie file that gets the run no cookie is said before the run, in one note
+// naming the file, in the user's language; the run goes on and ends as it would.
+TEST_F(CollectCliTest, ACookieFileThatGetsTheRunNoCookieIsANoteBeforeTheRun) {
+  const std::string file = run_directory_.Join("阿里cookies.txt");
+  struct Case {
+    const char* what;
+    std::optional<std::string> content;  // none: no file
+    std::string english;
+    std::string chinese;
+  };
+  const Case cases[] = {
+      {"no file", std::nullopt, "no cookie: ", "没有 Cookie："},
+      {"an empty file", "", "no cookie: ", "没有 Cookie："},
+      {"a JSON export cut short", "[{\"name\": \"cna\"", "cannot be read (it may be cut short)",
+       "读不出来（可能没有复制完整）"},
+      {"an export of another site's cookies",
+       R"([{"name":"a","value":"1","domain":".taobao.com"}])", "holds no cookie for 1688",
+       "里没有 1688 的 Cookie"},
+  };
+  for (const Case& c : cases) {
+    for (const bool chinese : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (chinese ? ", Chinese" : ", English"));
+      const ScopedEnv language("TESSALY_LANGUAGE", chinese ? "zh_CN.UTF-8" : "en_US.UTF-8");
+      std::filesystem::remove(NativePath(file));
+      if (c.content) WriteNativeFile(file, *c.content);
 
-  const CollectorResult result = Collect(Link(Cup()), {"--no-main"});
+      const CollectorResult result = Collect(Link(Cup()), {"--no-main"});
 
-  ASSERT_EQ(result.exit_code, 0) << result.Shown();
-  EXPECT_TRUE(Contains(result.err, "not a JSON array")) << result.err;
-  EXPECT_TRUE(Contains(result.err, ShownPath(run_directory_.Join("阿里cookies.txt"))))
-      << result.err;
-  EXPECT_EQ(marketplace_.ProductPageCookies(),
-            (std::vector<std::optional<std::string>>{std::nullopt}));
+      ASSERT_EQ(result.exit_code, 0) << result.Shown();
+      const std::string prefix = chinese ? "tessaly-collect：注意：" : "tessaly-collect: note: ";
+      const std::size_t note = result.err.find(prefix);
+      ASSERT_NE(note, std::string::npos) << result.err;
+      const std::string line = result.err.substr(note, result.err.find('\n', note) - note);
+      EXPECT_TRUE(Contains(line, chinese ? c.chinese : c.english)) << line;
+      EXPECT_TRUE(Contains(line, ShownPath(file))) << line;
+      EXPECT_EQ(result.err.find(prefix, note + 1), std::string::npos) << "one note: " << result.err;
+      EXPECT_EQ(marketplace_.ProductPageCookies().back(), std::nullopt);
+    }
+  }
 }
 
 TEST_F(CollectCliTest, APageWithoutAProductTitleEndsWithCodeFourAndIsNamed) {

@@ -1,10 +1,12 @@
 #include "collect/cookie_file.h"
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "collect/cookie_file_check.h"
 #include "support/temp_dir.h"
 #include "text/gbk.h"
 #include "text/text_file.h"
@@ -61,6 +63,54 @@ TEST_F(CookieFileTest, AFileOverTheLimitReadsAsUnreadable) {
   EXPECT_EQ(ReadCookieFile(), "");
   EXPECT_TRUE(CurrentCookieFile()->tooLarge);
   EXPECT_EQ(CurrentCookieFile()->content.ValueFor("https://detail.1688.com/offer/1.html", 0), "");
+}
+
+// What the app and the collector say before a run: only what keeps the run from
+// getting past the wall is a fault, and a cookie header value is taken as it stands.
+TEST_F(CookieFileTest, FaultsAreToldBeforeTheRun) {
+  const std::string netscape = "# Netscape HTTP Cookie File\n\n";
+  const std::string live = std::to_string(std::time(nullptr) + 86400);
+  struct Case {
+    const char* what;
+    std::string content;  // nothing: no file at all
+    bool exists;
+    CookieFileFault fault;
+  };
+  const Case cases[] = {
+      {"no file", "", false, CookieFileFault::kMissingOrEmpty},
+      {"an empty file", "", true, CookieFileFault::kMissingOrEmpty},
+      {"blank lines", " \r\n\t\r\n", true, CookieFileFault::kMissingOrEmpty},
+      {"a header value", "cna=abc; t=1", true, CookieFileFault::kNone},
+      {"any header value, even one no browser sends", "not a cookie at all", true,
+       CookieFileFault::kNone},
+      {"a JSON export cut short", R"([{"name":"cna","value":"abc","domain":".1688.com")", true,
+       CookieFileFault::kUnreadable},
+      {"a JSON document that is no array", "[1, 2", true, CookieFileFault::kUnreadable},
+      {"a JSON array of things that are no cookies", R"([{"value":"abc"}, 3])", true,
+       CookieFileFault::kUnreadable},
+      {"a cookies.txt whose only cookie line was cut short",
+       netscape + ".1688.com\tTRUE\t/\tFALSE\t", true, CookieFileFault::kUnreadable},
+      {"an empty JSON array", "[]", true, CookieFileFault::kNoMarketplaceCookie},
+      {"a cookies.txt of comments", netscape, true, CookieFileFault::kNoMarketplaceCookie},
+      {"a JSON export of another site", R"([{"name":"a","value":"1","domain":".taobao.com"}])",
+       true, CookieFileFault::kNoMarketplaceCookie},
+      {"a cookies.txt whose marketplace cookies have expired",
+       netscape + ".1688.com\tTRUE\t/\tFALSE\t1000\tcna\tabc\n", true,
+       CookieFileFault::kNoMarketplaceCookie},
+      {"a JSON export with a marketplace cookie",
+       R"([{"name":"a","value":"1","domain":".taobao.com"},)"
+       R"({"name":"cna","value":"abc","domain":".1688.com"}])",
+       true, CookieFileFault::kNone},
+      {"a cookies.txt with a live marketplace cookie beside a broken line",
+       netscape + "broken line\n.1688.com\tTRUE\t/\tTRUE\t" + live + "\tcna\tabc\n", true,
+       CookieFileFault::kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(NativePath(File()));
+    if (c.exists) WriteNativeFile(File(), c.content);
+    EXPECT_EQ(CurrentCookieFileFault(), c.fault);
+  }
 }
 
 }  // namespace

@@ -380,8 +380,10 @@ TEST_F(GuiTest, TheWallOpensTheSettingsWindowByItself) {
   const HWND settings =
       app_->FindWindowTitled(Utf8ToWide(ui::kSettingsWindow.title), kWindowClass, 30s);
   ASSERT_NE(settings, nullptr);
-  // Opened by the run, without owner.
-  EXPECT_EQ(GetWindow(settings, GW_OWNER), nullptr);
+  // Asked for by the run, made by the main window's thread and owned by that window,
+  // so it stays in front of it.
+  EXPECT_EQ(GetWindow(settings, GW_OWNER), main);
+  EXPECT_EQ(GetWindowThreadProcessId(settings, nullptr), GetWindowThreadProcessId(main, nullptr));
   const HWND status = Control(main, ui::kMainWindow, "标签1");
   EXPECT_EQ(TextOf(status), L"遇到防采集，请更新cookies");
   // The run gave the button back before it opened the window.
@@ -433,44 +435,6 @@ TEST_F(GuiTest, TheTutorialLinkOpensTheReleasePageOrTheGuideBesideTheProgram) {
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(app_->WaitForExit(20s), 0);
   }
-}
-
-// A second run meets the wall while the first settings window is still open: the
-// second window opens clear of the first, and closing it leaves the first.
-TEST_F(GuiTest, ASecondSettingsWindowOpensClearOfTheFirst) {
-  FixtureProduct walled = Product("710000000008", "被拦截");
-  walled.wall = true;
-  marketplace_.AddProduct(walled);
-  const HWND main = Start();
-  ASSERT_NE(main, nullptr);
-  SetTextOf(Control(main, ui::kMainWindow, "编辑框1"), Link("710000000008"));
-  const HWND start = Control(main, ui::kMainWindow, "按钮1");
-  Click(start);
-  const HWND first =
-      app_->FindWindowTitled(Utf8ToWide(ui::kSettingsWindow.title), kWindowClass, 30s);
-  ASSERT_NE(first, nullptr);
-  Click(start);
-  HWND second = nullptr;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        for (HWND window : app_->Windows()) {
-          if (window != first && TextOf(window) == Utf8ToWide(ui::kSettingsWindow.title))
-            second = window;
-        }
-        return second != nullptr;
-      },
-      30s));
-
-  RECT one{};
-  RECT two{};
-  GetWindowRect(first, &one);
-  GetWindowRect(second, &two);
-  EXPECT_GT(two.left, one.left);
-  EXPECT_GT(two.top, one.top);
-  PostMessageW(second, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(second); }));
-  EXPECT_TRUE(IsWindowVisible(first));
-  PostMessageW(first, WM_CLOSE, 0, 0);
 }
 
 TEST_F(GuiTest, TheVersionGateSaysWhyItStops) {
@@ -669,6 +633,205 @@ TEST_F(GuiTest, ClosingTheWindowUnderAnOpenBoxEndsTheProgram) {
 
   PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(app_->WaitForExit(10s), 0);
+}
+
+// Types the text as the keyboard does, one character after another.
+void Type(std::wstring_view text) {
+  for (const wchar_t c : text) {
+    INPUT input[2] = {};
+    for (INPUT& one : input) {
+      one.type = INPUT_KEYBOARD;
+      one.ki.wScan = c;
+      one.ki.dwFlags = KEYEVENTF_UNICODE;
+    }
+    input[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof(INPUT));
+  }
+}
+
+// Presses and lets go of a key, with Ctrl or Shift held when asked.
+void Press(WORD key, WORD held = 0) {
+  if (held != 0) Key(held, true);
+  Key(key, true);
+  Key(key, false);
+  if (held != 0) Key(held, false);
+}
+
+bool PutOnClipboard(const std::wstring& text) {
+  if (!OpenClipboard(nullptr)) return false;
+  EmptyClipboard();
+  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  auto* copy = static_cast<wchar_t*>(GlobalLock(memory));
+  std::copy(text.c_str(), text.c_str() + text.size() + 1, copy);
+  GlobalUnlock(memory);
+  const bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+  CloseClipboard();
+  return placed;
+}
+
+// The settings windows of the app that are open.
+std::vector<HWND> SettingsWindows(const AppProcess& app) {
+  std::vector<HWND> windows;
+  for (HWND window : app.Windows()) {
+    if (ClassOf(window) == kWindowClass &&
+        TextOf(window) == Utf8ToWide(ui::kSettingsWindow.title)) {
+      windows.push_back(window);
+    }
+  }
+  return windows;
+}
+
+// After the wall, the window that opened by itself takes the keyboard: a cookie typed
+// and one pasted with Ctrl+V are saved with Tab and Space on 保存.
+TEST_F(GuiTest, TheWallsSettingsWindowTakesTypedAndPastedCookies) {
+  FixtureProduct walled = Product("710000000007", "被拦截");
+  walled.wall = true;
+  marketplace_.AddProduct(walled);
+  const HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  SetTextOf(Control(main, ui::kMainWindow, "编辑框1"), Link("710000000007"));
+  Click(Control(main, ui::kMainWindow, "按钮1"));
+  const HWND settings =
+      app_->FindWindowTitled(Utf8ToWide(ui::kSettingsWindow.title), kWindowClass, 30s);
+  ASSERT_NE(settings, nullptr);
+  SetForegroundWindow(settings);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == settings; }, 5s));
+  const HWND editor = Control(settings, ui::kSettingsWindow, "编辑框1");
+  ASSERT_TRUE(WaitUntil([&] { return GuiWindowOf(settings, true) == editor; }, 5s))
+      << GuiWindowOf(settings, true);
+
+  Type(L"cna=typed; ");
+  ASSERT_TRUE(PutOnClipboard(L"_tb_token_=pasted"));
+  Press('V', VK_CONTROL);
+  ASSERT_TRUE(WaitUntil([&] { return TextOf(editor) == L"cna=typed; _tb_token_=pasted"; }, 5s))
+      << WideToUtf8(TextOf(editor));
+  Press(VK_TAB);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return GuiWindowOf(settings, true) == Control(settings, ui::kSettingsWindow, "按钮1");
+      },
+      5s));
+  Press(VK_SPACE);
+  EXPECT_EQ(AnswerMessageBox(Utf8ToWide(ui::kSaveCaption)), Utf8ToWide(ui::kSaved));
+  EXPECT_EQ(RunFile("阿里cookies.txt"), "cna=typed; _tb_token_=pasted");
+  PostMessageW(settings, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(settings); }));
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(app_->WaitForExit(20s), 0);
+}
+
+// One settings window at a time: a second run's wall and the menu bring the open one
+// to the front instead of opening another.
+TEST_F(GuiTest, ASecondRequestBringsTheOpenSettingsWindowToTheFront) {
+  FixtureProduct walled = Product("710000000008", "被拦截");
+  walled.wall = true;
+  marketplace_.AddProduct(walled);
+  const HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  SetTextOf(Control(main, ui::kMainWindow, "编辑框1"), Link("710000000008"));
+  const HWND start = Control(main, ui::kMainWindow, "按钮1");
+  const HWND status = Control(main, ui::kMainWindow, "标签1");
+  Click(start);
+  const HWND settings =
+      app_->FindWindowTitled(Utf8ToWide(ui::kSettingsWindow.title), kWindowClass, 30s);
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(GetWindow(settings, GW_OWNER), main);
+
+  // The second run meets the wall too, and asks for the window.
+  SetTextOf(status, L"");
+  Click(start);
+  ASSERT_TRUE(WaitUntil([&] { return TextOf(status) == L"遇到防采集，请更新cookies"; }, 30s));
+  SetForegroundWindow(main);
+  Choose(main, ui::Action::kOpenSettingsWindow);
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == settings; }, 5s))
+      << GetForegroundWindow();
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(SettingsWindows(*app_), std::vector<HWND>{settings});
+
+  // Closed once, it is gone for every request: nothing opens again by itself.
+  PostMessageW(settings, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(settings); }));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(SettingsWindows(*app_).empty());
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(app_->WaitForExit(20s), 0);
+}
+
+// Tab reaches the two links of 设置, Enter and Space open them; moving over them opens
+// nothing.
+TEST_F(GuiTest, TabReachesTheSettingsLinksAndEnterOrSpaceOpensThem) {
+  const HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  Choose(main, ui::Action::kOpenSettingsWindow);
+  const HWND settings = app_->FindWindowTitled(Utf8ToWide(ui::kSettingsWindow.title), kWindowClass);
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(GetWindow(settings, GW_OWNER), main);
+  SetForegroundWindow(settings);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == settings; }, 5s));
+  const HWND editor = Control(settings, ui::kSettingsWindow, "编辑框1");
+  ASSERT_TRUE(WaitUntil([&] { return GuiWindowOf(settings, true) == editor; }, 5s));
+
+  const HWND cookie_page = Control(settings, ui::kSettingsWindow, "标签4");
+  const HWND tutorial = Control(settings, ui::kSettingsWindow, "标签3");
+  // What this test opens: the record holds what earlier ones opened too.
+  const std::size_t earlier = OpenedInBrowser().size();
+  const auto opened_now = [earlier] {
+    const std::string all = OpenedInBrowser();
+    return all.size() > earlier ? all.substr(earlier) : std::string();
+  };
+  for (const HWND expected :
+       {Control(settings, ui::kSettingsWindow, "按钮1"), cookie_page, tutorial, editor}) {
+    Press(VK_TAB);
+    EXPECT_TRUE(WaitUntil([&] { return GuiWindowOf(settings, true) == expected; }, 5s))
+        << GuiWindowOf(settings, true) << " instead of " << expected;
+  }
+  EXPECT_EQ(TextOf(editor).find(L'\t'), std::wstring::npos);
+  EXPECT_EQ(opened_now(), "");
+
+  Press(VK_TAB, VK_SHIFT);
+  ASSERT_TRUE(WaitUntil([&] { return GuiWindowOf(settings, true) == tutorial; }, 5s));
+  Press(VK_RETURN);
+  const std::string release = std::string("https://") + hosts::kWebHost + "/archives/311\n";
+  EXPECT_TRUE(WaitUntil([&] { return opened_now() == release; })) << opened_now();
+  Press(VK_TAB, VK_SHIFT);
+  ASSERT_TRUE(WaitUntil([&] { return GuiWindowOf(settings, true) == cookie_page; }, 5s));
+  Press(VK_SPACE);
+  // The browser's record ends the home page's address with its path, "/".
+  const std::string home = std::string("https://") + hosts::kHomeHost;
+  EXPECT_TRUE(WaitUntil([&] { return opened_now().starts_with(release + home); })) << opened_now();
+  std::this_thread::sleep_for(300ms);
+  const std::string opened = opened_now();
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), '\n'), 2) << "each opened once: " << opened;
+  EXPECT_EQ(app_->Windows().size(), 2u) << "no box, nothing else";
+  PostMessageW(settings, WM_CLOSE, 0, 0);
+}
+
+// An export that cannot be read: 开始采集 says so and opens 设置 instead of the run,
+// and 保存 refuses such a text, leaving the file as it was.
+TEST_F(GuiTest, ACookieExportThatCannotBeReadIsToldAndNotSaved) {
+  marketplace_.AddProduct(Product("710000000006", "不会采集"));
+  const std::string cut = R"([{"name":"cna","value":"abc","domain":".1688.co)";
+  testing::WriteNativeFile(files_.path() + "/运行 目录/阿里cookies.txt", cut);
+  const HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  SetTextOf(Control(main, ui::kMainWindow, "编辑框1"), Link("710000000006"));
+  Click(Control(main, ui::kMainWindow, "按钮1"));
+  EXPECT_EQ(AnswerMessageBox(Utf8ToWide(ui::kCookieCheckCaption)),
+            Utf8ToWide(ui::kCookieFileUnreadable));
+  const HWND settings = app_->FindWindowTitled(Utf8ToWide(ui::kSettingsWindow.title), kWindowClass);
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(GetWindow(settings, GW_OWNER), main);
+  const HWND editor = Control(settings, ui::kSettingsWindow, "编辑框1");
+  EXPECT_EQ(WideToUtf8(TextOf(editor)), cut);
+
+  SetTextOf(editor, L"# Netscape HTTP Cookie File\r\n.1688.com\tTRUE\t/");
+  Click(Control(settings, ui::kSettingsWindow, "按钮1"));
+  EXPECT_EQ(AnswerMessageBox(Utf8ToWide(ui::kSaveCaption)), Utf8ToWide(ui::kCookieExportNotSaved));
+  EXPECT_EQ(RunFile("阿里cookies.txt"), cut);
+  PostMessageW(settings, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(settings); }));
+  EXPECT_TRUE(marketplace_.Requests().empty());
+  EXPECT_TRUE(TextOf(Control(main, ui::kMainWindow, "标签1")).empty());
 }
 
 }  // namespace

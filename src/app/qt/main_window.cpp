@@ -19,10 +19,12 @@
 #include "app/qt/clickable_label.h"
 #include "app/qt/open_and_wait.h"
 #include "app/qt/qt_text.h"
+#include "app/qt/settings_window.h"
 #include "app/qt/table_widgets.h"
 #include "app/qt/window_look.h"
 #include "collect/addresses.h"
 #include "collect/collection_run.h"
+#include "collect/cookie_file_check.h"
 #include "text/file_primitives.h"
 #include "text/gbk.h"
 #include "text/text_primitives.h"
@@ -74,6 +76,43 @@ void MainWindow::StopRun() {
   worker_.Stop([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); });
 }
 
+void MainWindow::ShowSettingsWindow(bool modal, std::function<void()> done) {
+  if (settings_ != nullptr && settings_->isVisible()) {
+    QObject::connect(
+        settings_, &QDialog::finished, settings_, [done = std::move(done)] { done(); },
+        Qt::SingleShotConnection);
+    if (settings_->isMinimized()) settings_->showNormal();
+    settings_->raise();
+    settings_->activateWindow();
+    return;
+  }
+  // Qt's ownership from here on: the window deletes itself once finished, and goes
+  // with this one.
+  auto* window = new SettingsWindow(this);
+  settings_ = window;
+  window->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+  QObject::connect(
+      window, &QDialog::finished, window,
+      [window, done = std::move(done)] {
+        window->deleteLater();
+        done();
+      },
+      Qt::SingleShotConnection);
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void MainWindow::StartRun() {
+  const std::string_view refusal = ui::CookieFileRefusal(CurrentCookieFileFault());
+  if (refusal.empty()) {
+    worker_.Start(operations_);
+    return;
+  }
+  desktop_.ShowMessage(Utf8ToGbk(refusal), 0, Utf8ToGbk(ui::kCookieCheckCaption));
+  operations_.OpenSettingsWindow();
+}
+
 void MainWindow::PrepareRunDirectory() {
   const Text folder = ConcatText(GetRunDirectory(), kPathSeparator, Utf8ToGbk(ui::kStartupFolder));
   if (!PathExists(folder)) MakeDirectory(folder);
@@ -82,7 +121,7 @@ void MainWindow::PrepareRunDirectory() {
 void MainWindow::OnAction(ui::Action action) {
   switch (action) {
     case ui::Action::kStartRun:
-      worker_.Start(operations_);
+      StartRun();
       break;
     case ui::Action::kClearLinks:
       link_box_->clear();

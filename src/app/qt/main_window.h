@@ -1,9 +1,13 @@
 #pragma once
 
+#include <functional>
+
 #include <QMainWindow>
+#include <QPointer>
 
 #include "app/qt/qt_desktop.h"
 #include "app/qt/qt_window_operations.h"
+#include "app/qt/settings_window.h"
 #include "app/window_table.h"
 #include "collect/run_worker.h"
 #include "collect/window_operations.h"
@@ -40,6 +44,14 @@ class MainWindow : public QMainWindow {
   // running meanwhile (the run reads and writes the controls through them).
   void StopRun();
 
+  // The settings window, owned by this window so that it stays in front of it, and
+  // one at most: an open one comes to the front instead of a second. A new one is
+  // `modal` (the application takes no other input while it shows) or not. `done`
+  // runs once the window is gone. On the user-interface thread only.
+  void ShowSettingsWindow(bool modal, std::function<void()> done);
+  // The open settings window, if any.
+  SettingsWindow* OpenSettings() const { return settings_.data(); }
+
  signals:
   // The user closed the window: the program ends, whatever other windows are open.
   void closed();
@@ -52,6 +64,9 @@ class MainWindow : public QMainWindow {
   void PrepareRunDirectory();
   // A control pressed or clicked, or a menu item chosen.
   void OnAction(ui::Action action);
+  // 开始采集: starts a run, or says why the cookie file cannot get it past the wall
+  // and opens the settings window instead.
+  void StartRun();
 
   QtWindowOperations operations_{*this};
   QtDesktop desktop_;
@@ -61,6 +76,7 @@ class MainWindow : public QMainWindow {
   QCheckBox* check_boxes_[4] = {};
   ClickableLabel* status_label_ = nullptr;
   QPushButton* start_button_ = nullptr;
+  QPointer<SettingsWindow> settings_;
 };
 
 }  // namespace tessaly

@@ -1,6 +1,7 @@
 #include "app/qt/qt_window_operations.h"
 
-#include <memory>
+#include <functional>
+#include <utility>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -11,7 +12,6 @@
 #include "app/qt/main_window.h"
 #include "app/qt/open_and_wait.h"
 #include "app/qt/qt_text.h"
-#include "app/qt/settings_window.h"
 #include "app/qt/ui_thread.h"
 
 namespace tessaly {
@@ -37,7 +37,9 @@ void QtWindowOperations::SetStartEnabled(bool enabled) {
 }
 
 void QtWindowOperations::OpenSettingsWindow() {
-  OpenDialogAndWait([] { return std::make_unique<SettingsWindow>(); });
+  OpenAndWait([this](bool modal, std::function<void()> closed) {
+    window_.ShowSettingsWindow(modal, std::move(closed));
+  });
 }
 
 }  // namespace tessaly

@@ -20,7 +20,8 @@ class QtWindowOperations : public WindowOperations {
   bool IsTicked(CheckBox box) override;
   void SetStatus(const Text& caption) override;
   void SetStartEnabled(bool enabled) override;
-  // A fresh SettingsWindow; from the worker it blocks only the worker.
+  // The main window's settings window (ShowSettingsWindow), waited for until it is
+  // closed; from the worker it blocks only the worker.
   void OpenSettingsWindow() override;
 
   int ShowMessage(const Text& message, int style, const Text& caption) override {

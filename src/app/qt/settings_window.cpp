@@ -1,8 +1,5 @@
 #include "app/qt/settings_window.h"
 
-#include <vector>
-
-#include <QApplication>
 #include <QPlainTextEdit>
 #include <QString>
 
@@ -28,17 +25,9 @@ SettingsWindow::SettingsWindow(QWidget* parent) : QDialog(parent) {
   editor_ = controls.Of<QPlainTextEdit>(kEditor);
   MakeFixedCentredWindow(*this, ui::kSettingsWindow);
   Load();
-}
-
-void SettingsWindow::showEvent(QShowEvent* event) {
-  std::vector<const QWidget*> open;
-  for (const QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget != this && widget->isVisible() && qobject_cast<const SettingsWindow*>(widget)) {
-      open.push_back(widget);
-    }
-  }
-  CascadeClearOf(*this, open);
-  QDialog::showEvent(event);
+  // The editor has the keyboard when the window opens, although the tutorial link
+  // comes first in the tab order.
+  editor_->setFocus();
 }
 
 void SettingsWindow::Load() {
@@ -64,7 +53,13 @@ Text SettingsWindow::EditorValue() const {
 void SettingsWindow::Save() {
   // A failed write must not be reported as saved: the user would go on with a
   // cookie value that the next run never reads. The old file stays as it was.
-  const bool saved = WriteCookieFile(EditorValue());
+  const Text value = EditorValue();
+  // An export cut short would be written, and the run would go out without a cookie.
+  if (CookieFileContent(value).Unreadable()) {
+    desktop_.ShowMessage(Utf8ToGbk(ui::kCookieExportNotSaved), 0, Utf8ToGbk(ui::kSaveCaption));
+    return;
+  }
+  const bool saved = WriteCookieFile(value);
   desktop_.ShowMessage(Utf8ToGbk(saved ? ui::kSaved : ui::kSaveFailed), 0,
                        Utf8ToGbk(ui::kSaveCaption));
 }

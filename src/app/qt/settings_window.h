@@ -8,13 +8,13 @@
 #include "text/text.h"
 
 class QPlainTextEdit;
-class QShowEvent;
 
 namespace tessaly {
 
 // The settings window: the cookie editor over the cookie file, and the links to the
 // cookie page and the tutorial. Created afresh at each opening, so it always shows the
-// file's current content; saving does not close it.
+// file's current content; saving does not close it. The main window keeps one at most
+// (MainWindow::ShowSettingsWindow).
 class SettingsWindow : public QDialog {
   Q_OBJECT
 
@@ -22,12 +22,6 @@ class SettingsWindow : public QDialog {
   explicit SettingsWindow(QWidget* parent = nullptr);
 
   QPlainTextEdit& Editor() { return *editor_; }  // 编辑框1
-
- protected:
-  // Two settings windows can be open at once (a run meets the wall while another
-  // one's window, or the menu's, still shows): a new one opens clear of the others
-  // instead of exactly on top of them.
-  void showEvent(QShowEvent* event) override;
 
  private:
   void Load();

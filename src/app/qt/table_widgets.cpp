@@ -37,6 +37,8 @@ QLabel* MakeLabel(const ui::ControlDef& control, QWidget& client, const ActionHa
       control.kind == ui::ControlKind::kLinkLabel || control.action != ui::Action::kNone;
   if (!pressable) return new QLabel(&client);
   auto* label = new ClickableLabel(&client);
+  // Tab reaches a link as any other control, and Enter or Space opens it.
+  if (control.kind == ui::ControlKind::kLinkLabel) label->setFocusPolicy(Qt::StrongFocus);
   ConnectAction(label, &ClickableLabel::leftPressed, control, act);
   return label;
 }
@@ -85,6 +87,9 @@ QWidget* MakeControl(const ui::ControlDef& control, QWidget& client, const Actio
       // kUnlimitedText need nothing more here.
       auto* edit = new QPlainTextEdit(&client);
       if (!caption.isEmpty()) edit->setPlainText(caption);
+      // Tab moves on to the next control, as from every other one, instead of trapping
+      // the keyboard in the box; a pasted Tab (a cookies.txt has them) stays a Tab.
+      edit->setTabChangesFocus(true);
       if (control.Has(ui::kWordWrap)) {
         // Long runs without blanks (cookie values) break anywhere, as the platform's
         // edit box breaks them, so nothing ever scrolls sideways.

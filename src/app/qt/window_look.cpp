@@ -1,7 +1,6 @@
 #include "app/qt/window_look.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -17,9 +16,6 @@
 
 namespace tessaly {
 namespace {
-
-// More than a title bar's height, so a window's title bar shows above the next one.
-constexpr int kCascadeStep = 32;
 
 const QScreen* ScreenOf(const QWidget& window) {
   return window.screen() ? window.screen() : QGuiApplication::primaryScreen();
@@ -78,26 +74,6 @@ int WidthForCaption(const QWidget& window, const QString& caption) {
     width = std::min(width, screen->availableGeometry().width());
   }
   return width;
-}
-
-void CascadeClearOf(QWidget& window, const std::vector<const QWidget*>& open) {
-  const QScreen* screen = ScreenOf(window);
-  if (screen == nullptr) return;
-  const QRect area = screen->availableGeometry();
-  const auto taken = [&open](QPoint spot) {
-    for (const QWidget* other : open) {
-      const QPoint apart = other->geometry().topLeft() - spot;
-      if (std::abs(apart.x()) < kCascadeStep && std::abs(apart.y()) < kCascadeStep) return true;
-    }
-    return false;
-  };
-  QRect place = window.geometry();
-  // Bounded: with every spot of the screen taken the window stays where it got to.
-  for (int tries = 0; tries < 1000 && taken(place.topLeft()); ++tries) {
-    place.translate(kCascadeStep, kCascadeStep);
-    if (!area.contains(place)) place.moveTopLeft(area.topLeft());
-  }
-  window.setGeometry(place);
 }
 
 }  // namespace tessaly

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include <QFont>
 #include <QString>
 #include <QWidget>
@@ -26,11 +24,5 @@ void MakeFixedCentredWindow(QWidget& window, const ui::WindowDef& definition);
 // the title bar's font, with room for the window's icon, its caption buttons and the
 // frame. Never wider than the window's screen.
 int WidthForCaption(const QWidget& window, const QString& caption);
-
-// A window about to open where one of `open` already is (or less than a cascade step
-// from it) moves down and to the right, step by step, back to the screen's top-left
-// corner when it would leave the screen, until it stands clear of them all; so
-// closing either window visibly leaves the other.
-void CascadeClearOf(QWidget& window, const std::vector<const QWidget*>& open);
 
 }  // namespace tessaly

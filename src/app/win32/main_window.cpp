@@ -1,12 +1,18 @@
 #include "app/win32/main_window.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include "app/win32/settings_window.h"
 #include "app/win32/window_text.h"
 #include "app/window_table.h"
 #include "collect/addresses.h"
 #include "collect/collection_run.h"
+#include "collect/cookie_file_check.h"
 #include "text/file_primitives.h"
 #include "text/gbk.h"
+#include "text/stop_signal.h"
 #include "text/text_primitives.h"
 #include "text/wide_text.h"
 
@@ -18,6 +24,9 @@ using ui::kCheckBoxes;
 using ui::kLinkBox;
 using ui::kStartButton;
 using ui::kStatusLabel;
+
+// The run's request for the settings window; its lParam points to the waiter.
+constexpr UINT kOpenSettingsMessage = WM_APP + 1;
 
 // Asks every top-level window of the thread to close, as its close button would.
 void CloseWindowsOfThread(DWORD thread) {
@@ -52,6 +61,29 @@ void OpenAuthorWindow() {
 
 }  // namespace
 
+// Told by the user-interface thread when the settings window a run waits for is gone.
+struct MainWindow::SettingsWaiter {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool closed = false;
+
+  void Close() {
+    {
+      std::lock_guard guard(lock);
+      closed = true;
+    }
+    changed.notify_all();
+  }
+  // Until the window is closed, or the run is asked to stop: the window then stays
+  // for the user, and goes with the main window.
+  void Wait() {
+    std::unique_lock guard(lock);
+    while (!closed && !RunStopSignal().Requested()) {
+      changed.wait_for(guard, std::chrono::milliseconds(20));
+    }
+  }
+};
+
 MainWindow::MainWindow() : TableWindow(ui::kMainWindow) {}
 
 Text MainWindow::LinkText() { return WideToGbk(WindowText(ControlWindow(kLinkBox))); }
@@ -72,9 +104,74 @@ void MainWindow::SetStartEnabled(bool enabled) {
   EnableWindow(ControlWindow(kStartButton), enabled ? TRUE : FALSE);
 }
 
-void MainWindow::OpenSettingsWindow() { SettingsWindow::OpenAndWait(); }
+void MainWindow::OpenSettingsWindow() {
+  const HWND window = handle_.load();
+  if (window == nullptr) return;
+  if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) {
+    ShowSettingsWindow(nullptr, true);
+    return;
+  }
+  // A run that is being stopped opens nothing more.
+  if (RunStopSignal().Requested()) return;
+  auto waiter = std::make_shared<SettingsWaiter>();
+  // Sent, not posted: the window exists (or the request was refused) when this returns,
+  // and a main window already gone answers 0 at once.
+  if (SendMessageW(window, kOpenSettingsMessage, 0, reinterpret_cast<LPARAM>(&waiter)) == 0) {
+    return;
+  }
+  waiter->Wait();
+}
+
+LRESULT MainWindow::OnAppMessage(UINT message, WPARAM, LPARAM lparam) {
+  if (message != kOpenSettingsMessage) return 0;
+  ShowSettingsWindow(*reinterpret_cast<const std::shared_ptr<SettingsWaiter>*>(lparam), false);
+  return 1;
+}
+
+bool MainWindow::BringSettingsWindowToFront() {
+  if (settings_ == nullptr || settings_->Handle() == nullptr) return false;
+  const HWND window = settings_->Handle();
+  if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(window);
+  return true;
+}
+
+void MainWindow::ShowSettingsWindow(const std::shared_ptr<SettingsWaiter>& waiter, bool modal) {
+  if (waiter) settings_waiters_.push_back(waiter);
+  if (BringSettingsWindowToFront()) return;
+  // The one before, if any, is gone: its window was destroyed with its close.
+  settings_ = std::make_unique<SettingsWindow>([this] { SettingsWindowClosed(); });
+  if (!settings_->Create(SW_SHOWNORMAL, Handle())) {
+    SettingsWindowClosed();
+    return;
+  }
+  // The menu's window keeps this window from input until it closes, as before; a run's
+  // window leaves it working, as the run's wait is the run's alone. The object stays
+  // until the next opening: its own messages may still be on the way out.
+  if (modal) settings_->RunModal();
+}
+
+void MainWindow::SettingsWindowClosed() {
+  for (const std::shared_ptr<SettingsWaiter>& waiter : settings_waiters_) waiter->Close();
+  settings_waiters_.clear();
+}
+
+void MainWindow::StartRun() {
+  // The disabled button is the one guard against a second run; a click that was
+  // already queued when the button went grey finds it disabled here.
+  if (!IsWindowEnabled(ControlWindow(kStartButton))) return;
+  const std::string_view refusal = ui::CookieFileRefusal(CurrentCookieFileFault());
+  if (!refusal.empty()) {
+    desktop_.ShowMessage(Utf8ToGbk(refusal), 0, Utf8ToGbk(ui::kCookieCheckCaption));
+    ShowSettingsWindow(nullptr, true);
+    return;
+  }
+  worker_.Start(*this);
+}
 
 void MainWindow::OnCreated() {
+  handle_ = Handle();
   // The folder of a run with an empty category box. Anything of that name, a file
   // too, is left alone; a folder that cannot be made is not reported.
   const Text folder = ConcatText(GetRunDirectory(), kPathSeparator, Utf8ToGbk(ui::kStartupFolder));
@@ -84,9 +181,7 @@ void MainWindow::OnCreated() {
 void MainWindow::OnAction(ui::Action action) {
   switch (action) {
     case ui::Action::kStartRun:
-      // The disabled button is the one guard against a second run; a click that was
-      // already queued when the button went grey finds it disabled here.
-      if (IsWindowEnabled(ControlWindow(kStartButton))) worker_.Start(*this);
+      StartRun();
       break;
     case ui::Action::kClearLinks:
       SetWindowTextTo(ControlWindow(kLinkBox), std::wstring());
@@ -98,7 +193,7 @@ void MainWindow::OnAction(ui::Action action) {
       desktop_.ShowMessage(Utf8ToGbk(ui::kLinkHint), 0, Utf8ToGbk(ui::kLinkHintCaption));
       break;
     case ui::Action::kOpenSettingsWindow:
-      OpenSettingsWindow();
+      ShowSettingsWindow(nullptr, true);
       break;
     case ui::Action::kOpenHomePage:
       desktop_.OpenUrl(HomePageAddress(false));
@@ -112,6 +207,7 @@ void MainWindow::OnAction(ui::Action action) {
 }
 
 void MainWindow::OnDestroyed() {
+  handle_ = nullptr;
   CloseWindowsOfThread(GetCurrentThreadId());
   PostQuitMessage(0);
 }

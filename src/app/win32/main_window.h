@@ -1,6 +1,11 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
+#include <vector>
+
 #include "app/win32/desktop.h"
+#include "app/win32/settings_window.h"
 #include "app/win32/table_window.h"
 #include "collect/run_worker.h"
 #include "collect/window_operations.h"
@@ -9,8 +14,10 @@ namespace tessaly::win32 {
 
 // The program's long-lived window, and the collection run's view of it. The run's worker
 // thread reads and writes the controls with window messages, which the system carries to
-// this window's thread and waits for; its message boxes and its settings window belong
-// to the worker thread itself and block only the worker.
+// this window's thread and waits for. The settings window is this thread's too, owned
+// by this window (so it stays in front of it), and there is one at most: the run asks
+// for it with a message and waits until it is closed. The run's message boxes belong to
+// the worker thread and block only the worker.
 class MainWindow : public TableWindow, public WindowOperations {
  public:
   MainWindow();
@@ -20,6 +27,8 @@ class MainWindow : public TableWindow, public WindowOperations {
   bool IsTicked(CheckBox box) override;
   void SetStatus(const Text& caption) override;
   void SetStartEnabled(bool enabled) override;
+  // From any thread; returns once the settings window is closed. A window already
+  // open comes to the front instead of a second one.
   void OpenSettingsWindow() override;
 
   int ShowMessage(const Text& message, int style, const Text& caption) override {
@@ -43,10 +52,25 @@ class MainWindow : public TableWindow, public WindowOperations {
   // Closing the window ends the message loop, and with it the program: every other
   // window of the thread (a message box, the settings window) closes with it.
   void OnDestroyed() override;
+  LRESULT OnAppMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
+  struct SettingsWaiter;
+
+  // This thread's part: the open window to the front, or a new one (modal for this
+  // thread's own callers, as a menu's window is). `waiter` is told when it closes.
+  void ShowSettingsWindow(const std::shared_ptr<SettingsWaiter>& waiter, bool modal);
+  bool BringSettingsWindowToFront();
+  void SettingsWindowClosed();
+  // 开始采集: starts a run, or says why the cookie file cannot get it past the wall
+  // and opens the settings window instead.
+  void StartRun();
+
   Win32Desktop desktop_;
   RunWorker worker_;
+  std::atomic<HWND> handle_{nullptr};  // for the run's thread, which asks it for windows
+  std::unique_ptr<SettingsWindow> settings_;
+  std::vector<std::shared_ptr<SettingsWaiter>> settings_waiters_;
 };
 
 }  // namespace tessaly::win32

@@ -1,5 +1,7 @@
 #include "app/win32/settings_window.h"
 
+#include <utility>
+
 #include "app/win32/desktop.h"
 #include "app/win32/window_text.h"
 #include "app/window_table.h"
@@ -7,7 +9,6 @@
 #include "collect/cookie_file.h"
 #include "collect/cookie_page_address.h"
 #include "text/gbk.h"
-#include "text/stop_signal.h"
 #include "text/wide_text.h"
 
 namespace tessaly::win32 {
@@ -17,13 +18,11 @@ constexpr const ui::ControlDef& kEditor = ui::Control(ui::WindowId::kSettings, "
 
 }  // namespace
 
-SettingsWindow::SettingsWindow() : TableWindow(ui::kSettingsWindow) {}
+SettingsWindow::SettingsWindow(std::function<void()> closed)
+    : TableWindow(ui::kSettingsWindow), closed_(std::move(closed)) {}
 
-void SettingsWindow::OpenAndWait() {
-  // A run that is being stopped opens nothing more.
-  if (RunStopSignal().Requested()) return;
-  SettingsWindow window;
-  if (window.Create()) window.RunModal();
+void SettingsWindow::OnDestroyed() {
+  if (closed_) closed_();
 }
 
 void SettingsWindow::OnCreated() {
@@ -44,7 +43,13 @@ Text SettingsWindow::EditorValue() const {
 }
 
 void SettingsWindow::Save() {
-  const bool saved = WriteCookieFile(EditorValue());
+  const Text value = EditorValue();
+  // An export cut short would be written, and the run would go out without a cookie.
+  if (CookieFileContent(value).Unreadable()) {
+    ShowMessageBox(Utf8ToGbk(ui::kCookieExportNotSaved), 0, Utf8ToGbk(ui::kSaveCaption));
+    return;
+  }
+  const bool saved = WriteCookieFile(value);
   ShowMessageBox(Utf8ToGbk(saved ? ui::kSaved : ui::kSaveFailed), 0, Utf8ToGbk(ui::kSaveCaption));
 }
 

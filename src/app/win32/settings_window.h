@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/win32/table_window.h"
@@ -8,22 +9,23 @@
 namespace tessaly::win32 {
 
 // The cookie settings window: the editor, loaded from the cookie file when the window is
-// made, saved on 保存, and the links to the tutorial and to the cookie page.
+// made, saved on 保存, and the links to the tutorial and to the cookie page. The main
+// window makes it, on its own thread, and keeps at most one.
 class SettingsWindow : public TableWindow {
  public:
-  SettingsWindow();
-
-  // Makes a fresh window on the calling thread and waits there until it is closed.
-  static void OpenAndWait();
+  // `closed` runs once the window is gone (on its thread).
+  explicit SettingsWindow(std::function<void()> closed = {});
 
  protected:
   void OnCreated() override;
   void OnAction(ui::Action action) override;
+  void OnDestroyed() override;
 
  private:
   void Save();
   Text EditorValue() const;
 
+  std::function<void()> closed_;
   HWND editor_ = nullptr;
   Text loaded_;               // the file's bytes as loaded
   std::wstring loaded_view_;  // what the editor showed of them

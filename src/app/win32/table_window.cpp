@@ -5,6 +5,8 @@
 #include <iterator>
 #include <string>
 
+#include <commctrl.h>
+
 #include "app/win32/resource_ids.h"
 #include "app/win32/screen.h"
 #include "app/win32/window_text.h"
@@ -31,15 +33,33 @@ bool IsMultiLineEdit(HWND window) {
          (GetWindowLongW(window, GWL_STYLE) & ES_MULTILINE) != 0;
 }
 
+// A link label: static text that reports presses and that Tab reaches.
+bool IsLink(HWND window) {
+  wchar_t name[16];
+  const LONG style = GetWindowLongW(window, GWL_STYLE);
+  return GetClassNameW(window, name, 16) > 0 && _wcsicmp(name, L"Static") == 0 &&
+         (style & WS_TABSTOP) != 0 && (style & SS_NOTIFY) != 0;
+}
+
 // Dialog keys (Tab between controls) in the program's windows, plain dispatch elsewhere.
 // A multi-line edit box takes Tab as a character, which would trap the keyboard in
 // the link box and the cookie editor: there Tab and Shift+Tab move on as elsewhere.
+// Enter or Space on a link that has the keyboard opens it, as a press does.
 void Dispatch(MSG& message) {
   const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
   if (IsTableWindow(root) && message.message == WM_KEYDOWN && message.wParam == VK_TAB &&
       IsMultiLineEdit(message.hwnd)) {
     const bool back = GetKeyState(VK_SHIFT) < 0;
     if (HWND next = GetNextDlgTabItem(root, message.hwnd, back ? TRUE : FALSE)) SetFocus(next);
+    return;
+  }
+  if (IsTableWindow(root) && message.message == WM_KEYDOWN &&
+      (message.wParam == VK_RETURN || message.wParam == VK_SPACE) && IsLink(message.hwnd)) {
+    // Held down, the key repeats; the link opens once.
+    if ((message.lParam & (1L << 30)) == 0) {
+      SendMessageW(root, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(message.hwnd), STN_CLICKED),
+                   reinterpret_cast<LPARAM>(message.hwnd));
+    }
     return;
   }
   if (IsTableWindow(root) && IsDialogMessageW(root, &message)) return;
@@ -89,9 +109,13 @@ DWORD ControlStyle(const ui::ControlDef& control, const wchar_t*& window_class, 
   const bool pressable = control.action != ui::Action::kNone || control.Has(ui::kHandCursor);
   switch (control.kind) {
     case ui::ControlKind::kLabel:
-    case ui::ControlKind::kLinkLabel:
       window_class = L"STATIC";
       style |= SS_LEFT | SS_NOPREFIX | (pressable ? SS_NOTIFY : 0);
+      break;
+    case ui::ControlKind::kLinkLabel:
+      // The keyboard reaches a link too: Tab onto it, Enter or Space opens it.
+      window_class = L"STATIC";
+      style |= SS_LEFT | SS_NOPREFIX | SS_NOTIFY | WS_TABSTOP;
       break;
     case ui::ControlKind::kPictureBox:
       window_class = L"STATIC";
@@ -179,19 +203,22 @@ TableWindow::~TableWindow() {
   for (HFONT& font : fonts_) {
     if (font) DeleteObject(font);
   }
+  for (HFONT& font : underlined_) {
+    if (font) DeleteObject(font);
+  }
   for (HICON icon : {help_picture_, big_icon_, small_icon_}) {
     if (icon) DestroyIcon(icon);
   }
 }
 
-bool TableWindow::Create(int show) {
+bool TableWindow::Create(int show, HWND owner) {
   if (window_ != nullptr || !RegisterWindowClass()) return false;
   const RECT area = PrimaryWorkArea();
   const HMENU menu = CreateMenuBar();
   // Made on the primary screen first, so that its DPI is the one to scale by.
   const HWND window = CreateWindowExW(0, kWindowClass, Utf8ToWide(definition_.title).c_str(),
                                       kWindowStyle, area.left, area.top, definition_.outer_width,
-                                      definition_.outer_height, nullptr, menu, Instance(), this);
+                                      definition_.outer_height, owner, menu, Instance(), this);
   if (window == nullptr) {
     if (menu) DestroyMenu(menu);
     return false;
@@ -233,6 +260,9 @@ void TableWindow::CreateControls() {
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlIdBase + i)), Instance(), nullptr);
     controls_[i] = handle;
     if (handle == nullptr) continue;
+    if (control.kind == ui::ControlKind::kLinkLabel) {
+      SetWindowSubclass(handle, &TableWindow::LinkProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
+    }
     // An edit control takes 32 K characters from the keyboard or a paste; a seller pastes
     // thousands of links, or a cookie value of any length.
     if (control.Has(ui::kUnlimitedText)) SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);
@@ -264,13 +294,22 @@ HMENU TableWindow::CreateMenuBar() const {
 
 void TableWindow::ApplyDpi(UINT dpi) {
   dpi_ = dpi;
-  HFONT old_fonts[4];
+  HFONT old_fonts[8];
   std::copy(std::begin(fonts_), std::end(fonts_), std::begin(old_fonts));
+  std::copy(std::begin(underlined_), std::end(underlined_), std::begin(old_fonts) + 4);
   fonts_[static_cast<int>(ui::FontStyle::kDefault)] = CreateMessageFont(dpi);
   for (ui::FontStyle style :
        {ui::FontStyle::kYaHei, ui::FontStyle::kYaHeiBold, ui::FontStyle::kYaHeiLight}) {
     fonts_[static_cast<int>(style)] = CreateYaHei(style, dpi);
   }
+  for (int i = 0; i < 4; ++i) {
+    LOGFONTW font{};
+    underlined_[i] = nullptr;
+    if (fonts_[i] == nullptr || GetObjectW(fonts_[i], sizeof font, &font) == 0) continue;
+    font.lfUnderline = TRUE;
+    underlined_[i] = CreateFontIndirectW(&font);
+  }
+  const HWND focus = GetFocus();
 
   const std::span<const ui::ControlDef> controls = definition_.controls;
   for (std::size_t i = 0; i < controls.size(); ++i) {
@@ -278,8 +317,11 @@ void TableWindow::ApplyDpi(UINT dpi) {
     const ui::Rect place = ui::ControlArea(controls, i);
     MoveWindow(controls_[i], Scaled(place.left, dpi), Scaled(place.top, dpi),
                Scaled(place.width, dpi), Scaled(place.height, dpi), TRUE);
+    const int style = static_cast<int>(controls[i].font);
+    const bool underlined = controls_[i] == focus && underlined_[style] != nullptr &&
+                            controls[i].kind == ui::ControlKind::kLinkLabel;
     SendMessageW(controls_[i], WM_SETFONT,
-                 reinterpret_cast<WPARAM>(fonts_[static_cast<int>(controls[i].font)]), TRUE);
+                 reinterpret_cast<WPARAM>(underlined ? underlined_[style] : fonts_[style]), TRUE);
   }
   for (HFONT font : old_fonts) {
     if (font) DeleteObject(font);
@@ -317,6 +359,30 @@ const ui::ControlDef* TableWindow::DefinitionOf(HWND control) const {
     if (controls_[i] == control && control != nullptr) return &definition_.controls[i];
   }
   return nullptr;
+}
+
+void TableWindow::ShowLinkFocus(HWND link, bool focused) {
+  const ui::ControlDef* control = DefinitionOf(link);
+  if (control == nullptr) return;
+  const int style = static_cast<int>(control->font);
+  const HFONT font = focused && underlined_[style] ? underlined_[style] : fonts_[style];
+  SendMessageW(link, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+LRESULT CALLBACK TableWindow::LinkProcedure(HWND link, UINT message, WPARAM wparam, LPARAM lparam,
+                                            UINT_PTR, DWORD_PTR self) {
+  switch (message) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      reinterpret_cast<TableWindow*>(self)->ShowLinkFocus(link, message == WM_SETFOCUS);
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(link, &TableWindow::LinkProcedure, 0);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(link, message, wparam, lparam);
 }
 
 void TableWindow::RunModal() {
@@ -441,6 +507,7 @@ LRESULT TableWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
 
     default:
+      if (message >= WM_APP && message <= 0xBFFF) return OnAppMessage(message, wparam, lparam);
       break;
   }
   return DefWindowProcW(window_, message, wparam, lparam);

@@ -28,8 +28,9 @@ class TableWindow {
   TableWindow& operator=(const TableWindow&) = delete;
 
   // Creates the window, its controls and its menu bar, centred on the primary screen,
-  // raises OnCreated and shows it. False when Windows refuses the window.
-  bool Create(int show = SW_SHOWNORMAL);
+  // raises OnCreated and shows it. An `owner` keeps the window in front of it, and
+  // takes it along when it goes. False when Windows refuses the window.
+  bool Create(int show = SW_SHOWNORMAL, HWND owner = nullptr);
   // Runs the calling thread's messages until this window is closed. Meanwhile the
   // thread's other top-level windows take no input (from a thread without windows of
   // its own, only that thread waits). A quit message ends the wait too, and is kept
@@ -50,6 +51,8 @@ class TableWindow {
   virtual void OnAction(ui::Action /*action*/) {}
   // The window is going away (it was closed).
   virtual void OnDestroyed() {}
+  // A message of the program's own (WM_APP and up), sent to the window.
+  virtual LRESULT OnAppMessage(UINT /*message*/, WPARAM /*wparam*/, LPARAM /*lparam*/) { return 0; }
 
  private:
   // Once per process, on whichever thread comes first.
@@ -64,12 +67,17 @@ class TableWindow {
   const ui::ControlDef* DefinitionOf(HWND control) const;
   void BlockThreadWindows();
   void ReleaseBlockedWindows();
+  // A link that has the keyboard is underlined, so a Tab onto it shows where it went.
+  void ShowLinkFocus(HWND link, bool focused);
+  static LRESULT CALLBACK LinkProcedure(HWND link, UINT message, WPARAM wparam, LPARAM lparam,
+                                        UINT_PTR id, DWORD_PTR self);
 
   const ui::WindowDef& definition_;
   HWND window_ = nullptr;
   std::vector<HWND> controls_;
   UINT dpi_ = 96;
-  HFONT fonts_[4] = {};  // by ui::FontStyle
+  HFONT fonts_[4] = {};       // by ui::FontStyle
+  HFONT underlined_[4] = {};  // the same, underlined: a link with the keyboard
   HICON help_picture_ = nullptr;
   HICON big_icon_ = nullptr;
   HICON small_icon_ = nullptr;
