@@ -91,7 +91,7 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
       if (RunStopSignal().Requested()) return StopRun(state, started);
       TidyCompletedRecord(state);
       UpdateFailureLog(state.Failures, started);
-      return RunEnd::kAntiScraping;
+      return state.NetworkDown ? RunEnd::kVersionGate : RunEnd::kAntiScraping;
     }
     MainImageStep(state);
     DescriptionImageStep(state);
