@@ -94,7 +94,7 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
       TidyCompletedRecord(state);
       UpdateProductList(state);
       UpdateFailureLog(state.Failures, started);
-      return RunEnd::kAntiScraping;
+      return state.NetworkDown ? RunEnd::kVersionGate : RunEnd::kAntiScraping;
     }
     MainImageStep(state);
     DescriptionImageStep(state);

@@ -12,7 +12,7 @@ namespace tessaly {
 enum class RunEnd {
   kFinished,      // "下载完毕,点击查看！"
   kNoProductId,   // "未检测到宝贝ID"
-  kVersionGate,   // stopped by the version gate
+  kVersionGate,   // "网络似乎有问题！" or a newer version: the gate, or no network at all
   kAntiScraping,  // "遇到防采集，请更新cookies"
   kStopped,       // stopped on request (RunStopSignal): the window closed, a signal came
 };

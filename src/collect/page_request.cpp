@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "http/connection_failure.h"
 #include "http/http_request.h"
 #include "http/retry_policy.h"
 #include "text/stop_signal.h"
@@ -12,6 +13,14 @@ namespace tessaly {
 Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* status, bool* complete,
                  PageAnswer* answer, const Text& extraHeaders) {
   const int tries = state.Settings.retries + 1;
+  bool heardFromServer = false;
+  // What the last try tells about the network, kept with its answer.
+  const auto tell = [&](const TryOutcome& outcome) {
+    if (answer == nullptr) return;
+    answer->finalAddress = outcome.finalAddress;
+    answer->answered = heardFromServer;
+    answer->connectionFailed = FailedAtConnection(outcome);
+  };
   for (int attempt = 1;; ++attempt) {
     Text sent = cookies != nullptr ? *cookies : Text();
     // A try that fails early writes no body: none of an earlier try may be left.
@@ -25,16 +34,18 @@ Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* stat
                               .responseBytes = answer != nullptr ? &answer->body : nullptr,
                               .complete = complete,
                               .outcome = &outcome});
+    heardFromServer = heardFromServer || ServerAnswered(outcome);
     const bool again = IsTransient(outcome) && attempt < tries && !RunStopSignal().Requested();
     if (!again) {
       if (cookies != nullptr) *cookies = sent;
-      if (answer != nullptr) answer->finalAddress = outcome.finalAddress;
+      tell(outcome);
       const bool answered = outcome.chain.end == ChainEnd::kResponse && outcome.httpStatus < 400;
       if (attempt > 1 && answered) state.Window.RequestRecovered(address);
       return page;
     }
     state.Window.RequestRetried(address, DescribeFailure(outcome), attempt + 1, tries);
     if (!RunStopSignal().WaitFor(RetryWait(attempt + 1, outcome.retryAfter, state.Random))) {
+      tell(outcome);
       return page;
     }
   }

@@ -17,6 +17,8 @@ struct PageAnswer {
   Bytes body;
   Text headers;
   std::string finalAddress;
+  bool answered = false;          // some try heard from a server (connection_failure.h)
+  bool connectionFailed = false;  // the last try failed at the connection
 };
 Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* status, bool* complete,
                  PageAnswer* answer = nullptr, const Text& extraHeaders = {});

@@ -33,6 +33,17 @@ void StopAtWall(RunState& state, const Text& pageAddress) {
   window.OpenSettingsWindow();
 }
 
+// Told as the version gate tells it, before the seller has waited through every link
+// for the same refusal. Unlike after the gate, the start button comes back: the
+// seller's links are still in the box for when the network is back.
+void StopWithoutNetwork(RunState& state) {
+  WindowOperations& window = state.Window;
+  state.NetworkDown = true;
+  window.SetStatus("程序启动......"_gbk);
+  window.ShowMessage("网络似乎有问题！"_gbk, 0, {});
+  window.SetStartEnabled(true);
+}
+
 Text ProductInfo(const RunState& state, const Text& pageAddress) {
   return ConcatText("宝贝id："_gbk, state.ProductId, "\r\n宝贝链接："_gbk, pageAddress,
                     "\r\n标题："_gbk, state.Title, "\r\n货号："_gbk, state.ItemNumber,
@@ -61,6 +72,14 @@ bool ProductStep(RunState& state) {
   state.PageText = RequestPage(state, pageAddress, &state.CookieText, &status, &pageComplete,
                                &answer, ProductPageHeaders(state.Settings));
   if (RunStopSignal().Requested()) return false;
+  if (answer.answered) {
+    state.ProductPageAnswered = true;
+  } else if (answer.connectionFailed && !state.ProductPageAnswered) {
+    // The page still goes into the run's log: nothing the run learnt is lost.
+    ReportPageFailure(state, pageAddress, status, pageComplete);
+    StopWithoutNetwork(state);
+    return false;
+  }
 
   // The page is read here once; the steps after this one take what they need from
   // the product and never read the page again.

@@ -118,6 +118,25 @@ Text ChineseExpectation(SettingKey key) {
   return {};
 }
 
+// What a key whose value cannot be used stands at instead, after its name.
+Text ChineseDefault(SettingKey key) {
+  const RunSettings defaults;
+  switch (key) {
+    case SettingKey::kJobs:
+      return ConcatText(" 使用默认值 "_gbk, ToText(defaults.jobs));
+    case SettingKey::kRetries:
+      return ConcatText(" 使用默认值 "_gbk, ToText(defaults.retries));
+    case SettingKey::kWait:
+      return " 使用默认值 0（不等待）"_gbk;
+    case SettingKey::kResume:
+    case SettingKey::kVideo:
+      return " 使用默认值 false"_gbk;
+    case SettingKey::kUserAgent:
+      return " 使用程序自己的 User-Agent"_gbk;
+  }
+  return {};
+}
+
 // A value as the messages show it: a control character written out ("\r",
 // "\x1B"), so that a line break or a terminal's escape in the file cannot break the
 // line that names it; and no more than kShownCharacters characters of it, then
@@ -383,10 +402,20 @@ Text DescribeSettingsProblem(const SettingsProblem& problem) {
 }
 
 Text SettingsProblemMessage(const SettingsProblem& problem) {
+  const Text key = SettingKeyName(problem.key);
   return ConcatText("设置文件 "_gbk, problem.path, " 第 "_gbk, ToText(problem.line), " 行 "_gbk,
-                    SettingKeyName(problem.key), " 的值“"_gbk, Shown(problem.value),
-                    "”无法使用（"_gbk, ChineseExpectation(problem.key),
-                    "），本次采集使用默认设置。"_gbk);
+                    key, " 的值“"_gbk, Shown(problem.value), "”无法使用（"_gbk,
+                    ChineseExpectation(problem.key), "），本次采集 "_gbk, key,
+                    ChineseDefault(problem.key), "。"_gbk);
+}
+
+Text SettingsProblemsMessage(const std::vector<SettingsProblem>& problems) {
+  Text message;
+  for (const SettingsProblem& problem : problems) {
+    message = ConcatText(message, SettingsProblemMessage(problem), "\r\n");
+  }
+  return ConcatText(message, problems.size() > 1 ? "其他设置照常使用。请改正这些行。"_gbk
+                                                 : "其他设置照常使用。请改正这一行。"_gbk);
 }
 
 Text DescribeSettingsTooLarge(const Text& path) {
@@ -404,11 +433,13 @@ RunSettings ReadRunSettingsOrTell(WindowOperations& window) {
                        0, "提示"_gbk);
     return {};
   }
-  if (reading.problems.empty()) return reading.settings;
   // A user who edited the file expects it to count; a silent fallback would hide
-  // the typo, while stopping the run would punish it.
-  window.ShowMessage(SettingsProblemMessage(reading.problems.front()), 0, "提示"_gbk);
-  return {};
+  // the typo, while stopping the run would punish it, and so would throwing away
+  // the values that were right.
+  if (!reading.problems.empty()) {
+    window.ShowMessage(SettingsProblemsMessage(reading.problems), 0, "提示"_gbk);
+  }
+  return reading.settings;
 }
 
 double NextWaitSeconds(const RunSettings& settings, std::mt19937& random) {

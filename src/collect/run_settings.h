@@ -107,13 +107,16 @@ Text DescribeSettingsTooLarge(const Text& path);
 // One line in English for the collector: "<path>:<line>: …" (GBK, like the path).
 Text DescribeUnknownSetting(const UnknownSetting& entry, const Text& path);
 Text DescribeSettingsProblem(const SettingsProblem& problem);
-// The app's message box text: the file, the line, the key, the value and what
-// would have been right, and that the run goes on with the defaults.
+// One line of the app's message box: the file, the line, the key, the value and
+// what would have been right, and the default the key keeps for the run.
 Text SettingsProblemMessage(const SettingsProblem& problem);
+// The app's message box: a line for each value, then that the other values apply.
+Text SettingsProblemsMessage(const std::vector<SettingsProblem>& problems);
 
 // The settings file for a run that has no command line (the app): the file's
-// values, or, when one cannot be used or the file is too large to read, the
-// defaults after a "提示" message box naming it. Unknown entries are ignored without a word.
+// values. A key whose value cannot be used keeps its default and the others apply,
+// after a "提示" message box naming each such key; a file too large to read gives
+// the defaults after a box saying so. Unknown entries are ignored without a word.
 RunSettings ReadRunSettingsOrTell(WindowOperations& window);
 
 // One pacing interval in seconds: the fixed wait, or a uniform pick in

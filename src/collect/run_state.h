@@ -127,6 +127,12 @@ struct RunState {
   std::optional<std::chrono::steady_clock::time_point> LastPageStart;
   // A cookie file too large to read is told once a run, not once a product.
   bool CookieFileTooLargeTold = false;
+  // Some product page of this run heard from a server; until then a page that fails
+  // at the connection means the network is down (the version text, description
+  // documents and pictures prove nothing about the marketplace).
+  bool ProductPageAnswered = false;
+  // The product step stopped the run for that.
+  bool NetworkDown = false;
 };
 
 }  // namespace tessaly

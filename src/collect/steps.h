@@ -7,7 +7,8 @@ namespace tessaly {
 
 // True when the run may go on.
 bool VersionGate(RunState& state);
-// True when the run may go on; false after the anti-scraping wall.
+// True when the run may go on; false after the anti-scraping wall, or when the
+// first product pages found no network (NetworkDown).
 bool ProductStep(RunState& state);
 // Each acts only when its check box is ticked and always lets the run go on.
 void MainImageStep(RunState& state);

@@ -38,16 +38,16 @@ bool RedirectChain::Begin() { return Ready(); }
 bool RedirectChain::Ready() {
   ResetForNextPerform(state_);
   if (configure_(hop_)) return true;
-  outcome_ = {ChainEnd::kNotConfigured, CURLE_OK};
+  outcome_ = {ChainEnd::kNotConfigured, CURLE_OK, redirects_};
   return false;
 }
 
 bool RedirectChain::Continue(CURLcode code) {
   if (code != CURLE_OK) {
-    outcome_ = {ChainEnd::kTransferFailed, code};
+    outcome_ = {ChainEnd::kTransferFailed, code, redirects_};
     return false;
   }
-  outcome_ = {ChainEnd::kResponse, CURLE_OK};
+  outcome_ = {ChainEnd::kResponse, CURLE_OK, redirects_};
   long status = 0;
   curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
   if (!follow_ || !IsFollowedStatus(status)) return false;
@@ -57,7 +57,7 @@ bool RedirectChain::Continue(CURLcode code) {
   const auto origin = HttpOrigin(location);
   if (!origin) return false;
   if (redirects_ == kMaxRedirects) {
-    outcome_ = {ChainEnd::kTooManyRedirects, CURLE_OK};
+    outcome_ = {ChainEnd::kTooManyRedirects, CURLE_OK, redirects_};
     return false;
   }
   ++redirects_;

@@ -36,6 +36,7 @@ enum class ChainEnd {
 struct ChainOutcome {
   ChainEnd end = ChainEnd::kResponse;
   CURLcode code = CURLE_OK;
+  int redirects = 0;  // redirects followed before the last request: each was an answer
 };
 
 // `first` and, when `follow` is true, every redirect (301, 302, 303, 307 or 308 with

@@ -87,6 +87,7 @@ TryOutcome DescribeTry(const ChainOutcome& chain, const TransferState& state) {
   TryOutcome outcome;
   outcome.chain = chain;
   outcome.haveHeaders = state.finalHeaders;
+  outcome.connected = state.connected;
   outcome.httpStatus = state.finalHeaders ? ResponseStatus(state) : 0;
   outcome.abort = state.abort;
   if (state.finalHeaders) outcome.retryAfter = HeaderValue(state.headerBlock, "Retry-After");

@@ -17,6 +17,9 @@ struct TryOutcome {
   ChainOutcome chain;
   long httpStatus = 0;  // of the final response; 0 when none arrived
   bool haveHeaders = false;
+  // The last request's connection (and its TLS handshake) stood and the request was
+  // on its way.
+  bool connected = false;
   TransferState::Abort abort = TransferState::Abort::kNone;
   std::string retryAfter;  // the final response's Retry-After value, if any
   // The address of the last request of the redirect chain; empty when none was made.

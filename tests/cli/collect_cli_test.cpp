@@ -494,6 +494,24 @@ TEST_F(CollectCliTest, VersionGateEndsWithCodeTwoAndTheMessageOnStandardError) {
   }
 }
 
+// Without any network the first product page says so, as the gate does, instead of
+// every link in turn failing after its retries.
+TEST_F(CollectCliTest, NoNetworkAtTheFirstProductPageEndsWithCodeTwoAndTheGatesMessage) {
+  marketplace_.SetProductPagesReachable(false);
+
+  const CollectorResult result = Collect(Link(Cup()) + "\n" + Link(Shirt()));
+
+  EXPECT_EQ(result.exit_code, 2) << result.Shown();
+  EXPECT_EQ(result.OutLines(), (Lines{kStarted, ProgressLines(2)[0], kStarted}));
+  EXPECT_TRUE(Contains(result.err, "信息：网络似乎有问题！")) << result.err;
+  // The page that failed is told and kept in the log; the next one was never tried.
+  EXPECT_TRUE(Contains(result.err, Link(Cup()) + ": 711 ")) << result.err;
+  EXPECT_FALSE(Contains(result.err, Link(Shirt()))) << result.err;
+  EXPECT_EQ(
+      DescribeTree(run_directory_.path()),
+      Sized("采集日志.txt", ReadNativeFile(run_directory_.Join("采集日志.txt")).size()) + "\n");
+}
+
 TEST_F(CollectCliTest, AntiScrapingWallEndsWithCodeThreeAndSaysWhereTheCookiesGo) {
   FixtureProduct walled = Cup();
   walled.id = "610000000009";

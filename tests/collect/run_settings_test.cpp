@@ -1,5 +1,6 @@
 #include "collect/run_settings.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -186,7 +187,7 @@ TEST(RunSettingsFileTest, AUserAgentThatCouldNotGoOnTheWireAsWrittenCannotBeUsed
   ASSERT_EQ(video.problems.size(), 1u);
   EXPECT_EQ(GbkToUtf8(SettingsProblemMessage(video.problems[0])),
             "设置文件 /run/tessaly.ini 第 2 行 video 的值“maybe”无法使用（应为 true 或 "
-            "false），本次采集使用默认设置。");
+            "false），本次采集 video 使用默认值 false。");
 }
 
 TEST(RunSettingsFileTest, UnknownKeysAndSectionsAreListedWithTheirLinesAndIgnored) {
@@ -243,7 +244,14 @@ TEST(RunSettingsFileTest, ValuesThatCannotBeUsedAreNamedByLineAndKeyAndKeepTheir
             "such as 2, 0.5 or a range 1-3)");
   EXPECT_EQ(GbkToUtf8(SettingsProblemMessage(reading.problems[1])),
             "设置文件 /run/tessaly.ini 第 5 行 jobs 的值“4;four”无法使用（应为 1 到 16 "
-            "的整数），本次采集使用默认设置。");
+            "的整数），本次采集 jobs 使用默认值 6。");
+  // The app's box names each, one a line, and that the rest of the file counts.
+  EXPECT_EQ(GbkToUtf8(SettingsProblemsMessage(reading.problems)),
+            "设置文件 /run/tessaly.ini 第 3 行 wait 的值“3-1”无法使用（应为 0 到 600 的秒数，如 "
+            "2、0.5 或范围 1-3），本次采集 wait 使用默认值 0（不等待）。\r\n"
+            "设置文件 /run/tessaly.ini 第 5 行 jobs 的值“4;four”无法使用（应为 1 到 16 "
+            "的整数），本次采集 jobs 使用默认值 6。\r\n"
+            "其他设置照常使用。请改正这些行。");
 }
 
 // A megabyte pasted by mistake is named by its first eighty characters, in the
@@ -275,7 +283,7 @@ TEST(RunSettingsFileTest, ALongValueOrLineIsShownCutAfterEightyCharacters) {
                   "\" (expected a whole number from 1 to 16)");
     EXPECT_EQ(GbkToUtf8(SettingsProblemMessage(reading.problems[0])),
               "设置文件 /run/tessaly.ini 第 2 行 jobs 的值“" + c.shown +
-                  "”无法使用（应为 1 到 16 的整数），本次采集使用默认设置。");
+                  "”无法使用（应为 1 到 16 的整数），本次采集 jobs 使用默认值 6。");
     // A line without "=" is a key named by the whole line.
     ASSERT_EQ(reading.unknown.size(), 1u);
     EXPECT_EQ(GbkToUtf8(DescribeUnknownSetting(reading.unknown[0], kPath)),
@@ -374,17 +382,28 @@ class AppSettingsRunTest : public MarketplaceRunTest {
   std::vector<std::string> Messages() const { return window_.EventsOf("message:"); }
 };
 
-TEST_F(AppSettingsRunTest, AValueThatCannotBeUsedIsShownOnceAndTheRunGoesOnWithTheDefaults) {
+// One bad key costs that key alone: the box names it, and the values that are
+// right still count.
+TEST_F(AppSettingsRunTest, AValueThatCannotBeUsedKeepsItsDefaultAndTheOtherValuesApply) {
   WriteNativeFile(run_directory_.Join("tessaly.ini"),
-                  "[collect]\njobs = 4\nwait = soon\nretries = 99\n");
+                  "[collect]\nuser_agent = Seller/1.0\nwait = soon\nretries = 99\n");
 
   EXPECT_EQ(Run(), RunEnd::kFinished);
 
-  EXPECT_EQ(
-      Messages(),
-      (std::vector<std::string>{"message:提示|设置文件 " + GbkToUtf8(RunSettingsFilePath()) +
-                                " 第 3 行 wait 的值“soon”无法使用（应为 0 到 600 的秒数，如 2、0.5 "
-                                "或范围 1-3），本次采集使用默认设置。"}));
+  const std::string file = GbkToUtf8(RunSettingsFilePath());
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "message:提示|设置文件 " + file +
+                            " 第 3 行 wait 的值“soon”无法使用（应为 0 到 600 的秒数，如 2、0.5 "
+                            "或范围 1-3），本次采集 wait 使用默认值 0（不等待）。\r\n设置文件 " +
+                            file +
+                            " 第 4 行 retries 的值“99”无法使用（应为 0 到 10 的整数），本次采集 "
+                            "retries 使用默认值 3。\r\n其他设置照常使用。请改正这些行。"}));
+  const std::vector<RecordedRequest> requests = marketplace_.Requests();
+  const auto page = std::find_if(requests.begin(), requests.end(), [](const auto& request) {
+    return request.host == hosts::kProductHost;
+  });
+  ASSERT_NE(page, requests.end());
+  EXPECT_EQ(page->headers.find("User-Agent")->second, "Seller/1.0");
   // Shown after the start status and before the version gate asks anything.
   const std::vector<std::string> events = window_.Events();
   ASSERT_GE(events.size(), 2u);

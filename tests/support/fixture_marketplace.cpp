@@ -730,6 +730,14 @@ void FixtureMarketplace::SetVersionReachable(bool reachable) {
   ApplySeams();
 }
 
+void FixtureMarketplace::SetProductPagesReachable(bool reachable) {
+  {
+    std::lock_guard lock(mutex_);
+    product_pages_reachable_ = reachable;
+  }
+  ApplySeams();
+}
+
 void FixtureMarketplace::SetImageStatus(const std::string& address, int status) {
   std::lock_guard lock(mutex_);
   std::erase_if(image_statuses_, [&](const auto& entry) { return entry.first == address; });
@@ -855,6 +863,10 @@ std::string FixtureMarketplace::ConnectToValue() const {
     if (!version_reachable_ && hosts::kWebHost[0] != '\0') {
       value =
           std::string(hosts::kWebHost) + ":80:127.0.0.1:" + std::to_string(refusing_port_) + ",";
+    }
+    if (!product_pages_reachable_) {
+      value += std::string(hosts::kProductHost) +
+               ":443:127.0.0.1:" + std::to_string(refusing_port_) + ",";
     }
   }
   return value + server_.ConnectToValue();

@@ -105,6 +105,10 @@ class FixtureMarketplace {
   void SetVersionText(const std::string& text);
   // Unreachable: connections to the version text's host are refused.
   void SetVersionReachable(bool reachable);
+  // Unreachable: connections to the product pages' host are refused (the network
+  // gone, as far as the run can tell). A connection still open from before is not
+  // reused, since it leads elsewhere.
+  void SetProductPagesReachable(bool reachable);
   // Answers the picture with this status and an HTML error page (0: serve it again;
   // kCutOff: status 200, then the connection closes after half the picture). For a
   // main video the video's own address answers the status; kCutOff cuts off the
@@ -203,6 +207,7 @@ class FixtureMarketplace {
   mutable std::mutex mutex_;
   std::string version_text_ = "1";
   bool version_reachable_ = true;
+  bool product_pages_reachable_ = true;
   NativeSocket refusing_socket_ = kNoSocket;  // bound, never listening: connections are refused
   int refusing_port_ = 0;
   MarketplaceSeams* seams_ = nullptr;
