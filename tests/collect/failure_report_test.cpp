@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "marketplace_run_fixture.h"
+#include "text/file_primitives.h"
 #include "text/gbk.h"
+#include "text/text_primitives.h"
 
 namespace tessaly::testing {
 namespace {
@@ -80,12 +82,13 @@ TEST_F(FailureReportRunTest, FoldersAndFilesThatCannotBeWrittenAreFailuresToo) {
   EXPECT_NE(box.find("个文件或文件夹未能写入"), std::string::npos) << box;
   const std::string log = Log();
   // The line says why, and what to do about it.
-  EXPECT_NE(log.find("\r\ncould not make the folder " +
-                     std::string(run_directory_.Join("阿里巴巴/日志")) +
-                     ": a file with that name is in the folder's place; move or rename that "
-                     "file, then run again\r\n"),
-            std::string::npos)
-      << log;
+  const std::string folder_line =
+      "\r\ncould not make the folder " +
+      tessaly::Utf8Path(ConcatText(GetRunDirectory(), kPathSeparator, "阿里巴巴"_gbk,
+                                   kPathSeparator, "日志"_gbk)) +
+      ": a file with that name is in the folder's place; move or rename that file, then run "
+      "again\r\n";
+  EXPECT_NE(log.find(folder_line), std::string::npos) << folder_line << log;
   EXPECT_NE(log.find("\r\ncould not write "), std::string::npos) << log;
   EXPECT_EQ(Read("阿里巴巴/日志"), "a file in the way");
 }
