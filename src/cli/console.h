@@ -18,12 +18,17 @@ void InitializeConsole();
 
 // Whether the stream is an interactive terminal or console.
 bool IsTerminal(std::FILE* stream);
+// Whether the stream is a terminal that acts on escape sequences rather than
+// showing them: not a "dumb" terminal; on Windows, a console that took virtual
+// terminal processing.
+bool ShowsEscapes(std::FILE* stream);
 
 // Writes UTF-8 text. On a Windows console it goes out as UTF-16, so Chinese shows
 // whatever the console's code page; into a pipe or a file it stays UTF-8.
 void WriteText(std::FILE* stream, std::string_view text);
 
-// The key that ends typed input on this system, for the prompt.
+// The key that ends typed input on this system, for the prompt, in the user's
+// language.
 const char* EndOfInputKey();
 
 // UTF-8 to a path the system opens as such, and back (with "/" kept as written).

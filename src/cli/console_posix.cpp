@@ -1,5 +1,7 @@
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -25,6 +27,11 @@ std::atomic<bool>* GoneFlagOf(std::FILE* stream) {
 void InitializeConsole() {}
 
 bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
+
+bool ShowsEscapes(std::FILE* stream) {
+  const char* terminal = std::getenv("TERM");
+  return IsTerminal(stream) && (terminal == nullptr || std::string_view(terminal) != "dumb");
+}
 
 // Flushed at once, so a failed write shows here and leaves nothing buffered that
 // the program's exit would try again.

@@ -5,6 +5,7 @@
 #include <io.h>
 
 #include "cli/console.h"
+#include "text/language.h"
 #include "text/wide_text.h"
 
 namespace tessaly::cli {
@@ -18,24 +19,36 @@ HANDLE ConsoleOf(std::FILE* stream) {
   return handle;
 }
 
+// Whether the console of standard output and of standard error took virtual
+// terminal processing.
+bool escapes_shown[2] = {false, false};
+
 }  // namespace
 
 void InitializeConsole() {
   ::_setmode(::_fileno(stdin), _O_BINARY);
   ::_setmode(::_fileno(stdout), _O_BINARY);
   ::_setmode(::_fileno(stderr), _O_BINARY);
-  // The progress line is redrawn with "ESC [ K"; consoles before Windows 10 show
-  // the sequence as it is, which is still readable.
+  // The progress line is redrawn with "ESC [ K" where the console acts on it;
+  // consoles before Windows 10 refuse the mode and would show the sequence as it is.
   for (std::FILE* stream : {stdout, stderr}) {
     const HANDLE console = ConsoleOf(stream);
     DWORD mode = 0;
     if (console != nullptr && ::GetConsoleMode(console, &mode)) {
-      ::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+      escapes_shown[stream == stdout ? 0 : 1] =
+          (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+          ::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
     }
   }
 }
 
 bool IsTerminal(std::FILE* stream) { return ::_isatty(::_fileno(stream)) != 0; }
+
+bool ShowsEscapes(std::FILE* stream) {
+  if (stream == stdout) return escapes_shown[0];
+  if (stream == stderr) return escapes_shown[1];
+  return false;
+}
 
 void WriteText(std::FILE* stream, std::string_view text) {
   const HANDLE console = ConsoleOf(stream);
@@ -59,7 +72,7 @@ void WriteText(std::FILE* stream, std::string_view text) {
   }
 }
 
-const char* EndOfInputKey() { return "Ctrl-Z and Enter"; }
+const char* EndOfInputKey() { return InLanguage("Ctrl-Z and Enter", "Ctrl-Z 再按 Enter"); }
 
 std::filesystem::path PathFromUtf8(const std::string& utf8) { return Utf8ToWide(utf8); }
 

@@ -16,7 +16,6 @@
 #include "cli/run_inputs.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal_window.h"
-#include "collect/category_folder.h"
 #include "collect/collection_run.h"
 #include "collect/run_settings.h"
 #include "text/desktop.h"
@@ -68,11 +67,8 @@ std::string ChineseSummary(const TerminalWindow::Tally& tally, const std::string
   return summary;
 }
 
-std::string Summary(const TerminalWindow::Tally& tally, const Options& options,
-                    const std::string& run_directory, bool stopped) {
-  std::string category = GbkToUtf8(CategoryFolderOf(Utf8ToGbk(options.category)));
-  category.pop_back();  // its trailing separator
-  const std::string folder = run_directory + PathSeparator() + category;
+std::string Summary(const TerminalWindow::Tally& tally, const Options& options, bool stopped) {
+  const std::string folder = OutputFolder(options);
   std::error_code ignored;
   Output output = Output::kMade;
   if (!std::filesystem::is_directory(PathFromUtf8(folder), ignored)) {
@@ -151,7 +147,7 @@ int Collect(const Options& options) {
   Text links;
   if (!ReadLinks(options.links_file, links, error)) return Fail(kExitNoInput, error);
 
-  ProgressDisplay display(stdout, stderr, IsTerminal(stdout));
+  ProgressDisplay display(stdout, stderr, IsTerminal(stdout), ShowsEscapes(stdout));
   if (created)
     display.Note(InLanguage("created the run directory ", "已创建运行文件夹 ") + run_directory);
   TerminalWindow window(options, std::move(links), settings.resume, display);
@@ -164,7 +160,7 @@ int Collect(const Options& options) {
   if (end == RunEnd::kStopped)
     display.Note(InLanguage("stopped before the run's end", "采集被中断"));
   if (end == RunEnd::kFinished || end == RunEnd::kStopped) {
-    display.Note(Summary(tally, options, run_directory, end == RunEnd::kStopped));
+    display.Note(Summary(tally, options, end == RunEnd::kStopped));
   }
   if (end == RunEnd::kStopped) return StopExitCode();
   return ExitCodeFor(end, tally.failures > 0);

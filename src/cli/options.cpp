@@ -6,6 +6,7 @@
 
 #include "cli/console.h"
 #include "collect/run_settings.h"
+#include "text/gbk.h"
 #include "text/language.h"
 
 namespace tessaly::cli {
@@ -243,7 +244,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
       if (ApplySetting(*setting, value, checked)) {
         options.settings.push_back({*setting, value});
       } else {
-        parsed.error = ChineseUser() ? "选项 " + name + " 的值 \"" + value + "\" 无法使用"
+        parsed.error = ChineseUser() ? "选项 " + name + " 的值 \"" + value + "\" 无法使用（" +
+                                           GbkToUtf8(ChineseSettingExpectation(*setting)) + "）"
                                      : "option " + name + ": cannot use \"" + value +
                                            "\" (expected " + SettingExpectation(*setting) + ")";
       }

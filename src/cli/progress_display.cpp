@@ -1,6 +1,7 @@
 #include "cli/progress_display.h"
 
 #include "cli/console.h"
+#include "text/language.h"
 
 namespace tessaly::cli {
 namespace {
@@ -9,10 +10,40 @@ namespace {
 // fast network; a few frames a second are enough to see it move.
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
+std::string SavedCount(int images) {
+  const std::string count = std::to_string(images);
+  if (ChineseUser()) return "（已保存 " + count + " 张图片）";
+  return "(" + count + (images == 1 ? " image saved)" : " images saved)");
+}
+
+// The wide ranges of East Asian scripts and forms, coarsely: what a terminal draws
+// two columns wide among the characters a run shows.
+bool Wide(char32_t c) {
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+         (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
 }  // namespace
 
-ProgressDisplay::ProgressDisplay(std::FILE* out, std::FILE* notes, bool updating)
-    : out_(out), notes_(notes), updating_(updating) {}
+std::size_t TerminalColumns(std::string_view utf8) {
+  std::size_t columns = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
+      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    }
+    columns += Wide(c) ? 2 : 1;
+    i += length;
+  }
+  return columns;
+}
+
+ProgressDisplay::ProgressDisplay(std::FILE* out, std::FILE* notes, bool updating, bool escapes)
+    : out_(out), notes_(notes), updating_(updating), escapes_(escapes) {}
 
 ProgressDisplay::~ProgressDisplay() { EndLine(); }
 
@@ -46,12 +77,21 @@ void ProgressDisplay::EndLine() {
   WriteText(out_, "\n");
   std::fflush(out_);
   line_open_ = false;
+  drawn_width_ = 0;
 }
 
 void ProgressDisplay::Redraw() {
-  // "\r" back to the line's start, "ESC [ K" erases what a longer frame left behind.
-  WriteText(out_,
-            "\r\x1b[K" + progress_text_ + "  (" + std::to_string(images_saved_) + " images saved)");
+  const std::string frame = progress_text_ + "  " + SavedCount(images_saved_);
+  const std::size_t width = TerminalColumns(frame);
+  // "\r" back to the line's start, then "ESC [ K" erases what a longer frame left
+  // behind; a terminal without escapes gets blanks over it instead.
+  if (escapes_) {
+    WriteText(out_, "\r\x1b[K" + frame);
+  } else {
+    WriteText(out_,
+              "\r" + frame + std::string(drawn_width_ > width ? drawn_width_ - width : 0, ' '));
+  }
+  drawn_width_ = width;
   std::fflush(out_);
   line_open_ = true;
   last_redraw_ = std::chrono::steady_clock::now();

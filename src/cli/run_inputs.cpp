@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "cli/console.h"
 #include "collect/cookie_file.h"
 #include "collect/cookie_file_check.h"
+#include "text/error_words.h"
 #include "text/file_primitives.h"
 #include "text/gbk.h"
 #include "text/language.h"
@@ -47,13 +47,16 @@ bool ReadBounded(ReadChunk read_chunk, std::string& content, std::string& error)
   }
 }
 
+// The words for an errno value.
+std::string Reason(int code) { return ErrorWords(std::error_code(code, std::generic_category())); }
+
 // Reads to the end of standard input; false with the system's reason.
 bool ReadInput(std::string& content, std::string& error) {
   const bool read =
       ReadBounded([](char* buffer, std::size_t size) { return std::fread(buffer, 1, size, stdin); },
                   content, error);
   if (read && std::ferror(stdin)) {
-    error = std::strerror(errno);
+    error = Reason(errno);
     return false;
   }
   return read;
@@ -65,13 +68,13 @@ bool ReadFile(const std::string& path, std::string& content, std::string& error)
   const fs::path native = PathFromUtf8(path);
   std::error_code failure;
   if (fs::is_directory(native, failure)) {
-    error = std::strerror(EISDIR);
+    error = Reason(EISDIR);
     return false;
   }
   errno = 0;
   std::ifstream in(native, std::ios::binary);
   if (!in) {
-    error = std::strerror(errno != 0 ? errno : ENOENT);
+    error = Reason(errno != 0 ? errno : ENOENT);
     return false;
   }
   const bool read = ReadBounded(
@@ -81,7 +84,7 @@ bool ReadFile(const std::string& path, std::string& content, std::string& error)
       },
       content, error);
   if (read && in.bad()) {
-    error = std::strerror(EIO);
+    error = Reason(EIO);
     return false;
   }
   return read;
@@ -109,11 +112,11 @@ bool ReadLinks(const std::string& file, Text& links, std::string& error) {
   std::string reason;
   const bool from_input = file.empty() || file == "-";
   if (from_input ? !ReadInput(content, reason) : !ReadFile(file, content, reason)) {
-    error =
-        from_input
-            ? InLanguage("cannot read links from standard input: ", "无法从标准输入读取链接：") +
-                  reason
-            : InLanguage("cannot read links file ", "无法读取链接文件 ") + file + ": " + reason;
+    error = from_input ? InLanguage("cannot read links from standard input: ",
+                                    "无法从标准输入读取链接：") +
+                             reason
+                       : InLanguage("cannot read links file ", "无法读取链接文件 ") + file +
+                             InLanguage(": ", "：") + reason;
     return false;
   }
   // Links files come from editors: UTF-8, with or without a byte-order mark, UTF-16
@@ -147,7 +150,7 @@ bool UseRunDirectory(const std::string& requested, std::string& absolute, bool& 
   }
   fs::path canonical;
   if (!failure) canonical = fs::canonical(path, failure);
-  if (failure) return refuse(failure.message());
+  if (failure) return refuse(ErrorWords(failure));
   absolute = Utf8FromPath(canonical.make_preferred());
   if (!GbkPath(absolute, gbk, reason)) return refuse(reason);
   SetRunDirectory(gbk);
@@ -193,12 +196,13 @@ bool UseCookieFile(const std::string& file, std::string& error) {
   const std::string absolute =
       Utf8FromPath(fs::absolute(PathFromUtf8(file), failure).make_preferred());
   if (failure) {
-    reason = failure.message();
+    reason = ErrorWords(failure);
   } else if (ReadFile(absolute, content, reason) && GbkPath(absolute, gbk, reason)) {
     SetCookieFilePath(gbk);
     return true;
   }
-  error = InLanguage("cannot read cookie file ", "无法读取 Cookie 文件 ") + file + ": " + reason;
+  error = InLanguage("cannot read cookie file ", "无法读取 Cookie 文件 ") + file +
+          InLanguage(": ", "：") + reason;
   return false;
 }
 

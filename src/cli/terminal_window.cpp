@@ -1,8 +1,12 @@
 #include "cli/terminal_window.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 
+#include "cli/console.h"
+#include "collect/category_folder.h"
 #include "collect/cookie_file.h"
 #include "collect/cookie_page_address.h"
 #include "text/file_primitives.h"
@@ -26,7 +30,22 @@ std::string TerminalText(const Text& gbk) {
   return result;
 }
 
+// The app's completion status asks for a click on it; here the line says instead
+// where the files are, where there are any.
+std::string FinishedLine(const Options& options) {
+  const std::string folder = OutputFolder(options);
+  std::error_code ignored;
+  if (!std::filesystem::is_directory(PathFromUtf8(folder), ignored)) return "下载完毕";
+  return InLanguage("下载完毕 (finished): the files are in ", "下载完毕，文件在 ") + folder;
+}
+
 }  // namespace
+
+std::string OutputFolder(const Options& options) {
+  Text category = CategoryFolderOf(Utf8ToGbk(options.category));
+  category.pop_back();  // its trailing separator
+  return Utf8Path(GetRunDirectory() + kPathSeparator + category);
+}
 
 TerminalWindow::TerminalWindow(const Options& options, Text links, bool resuming,
                                ProgressDisplay& display)
@@ -51,6 +70,11 @@ bool TerminalWindow::IsTicked(CheckBox box) {
 }
 
 void TerminalWindow::SetStatus(const Text& caption) {
+  static const Text kFinished = "下载完毕,点击查看！"_gbk;
+  if (caption == kFinished) {
+    display_.Status(FinishedLine(options_), false);
+    return;
+  }
   // The run's per-product texts all start so; every other status is a milestone.
   static const Text kProgressStart = "共检测到 "_gbk;
   display_.Status(TerminalText(caption), caption.rfind(kProgressStart, 0) == 0);
@@ -104,9 +128,9 @@ void TerminalWindow::PictureFailed(const PictureFailure& failure) {
   display_.Note(report_.PictureFailed(failure));
 }
 
-void TerminalWindow::PageFailed(const Text& address, const Text& statusText, bool cutOff) {
+void TerminalWindow::PageFailed(const PageFailure& failure) {
   ++tally_.failures;
-  display_.Note(report_.PageFailed(address, statusText, cutOff));
+  display_.Note(report_.PageFailed(failure));
 }
 
 // The app files such a product into the category folder without a word; a
@@ -116,7 +140,7 @@ void TerminalWindow::PageUntitled(const Text& address, const Text& keptPage) {
   display_.Note(report_.PageUntitled(address, keptPage));
 }
 
-void TerminalWindow::NotWritten(const Text& path, bool folder) {
+void TerminalWindow::NotWritten(const Text& path, bool folder, const std::error_code& why) {
   ++tally_.failures;
   // A write that fails (a full disk) leaves the earlier file whole: the seller still
   // has it, as after a picture that failed.
@@ -125,7 +149,7 @@ void TerminalWindow::NotWritten(const Text& path, bool folder) {
   } else if (FileLength(path) > 0) {
     ++tally_.kept;
   }
-  const std::string line = report_.NotWritten(path, folder);
+  const std::string line = report_.NotWritten(path, folder, why);
   if (!line.empty()) display_.Note(line);
 }
 

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <string>
+#include <system_error>
+
 #include "cli/options.h"
 #include "cli/progress_display.h"
 #include "collect/failure_report.h"
 #include "collect/window_operations.h"
 
 namespace tessaly::cli {
+
+// The folder the run files its products in, as the user reads its path: the
+// category folder in the run directory.
+std::string OutputFolder(const Options& options);
 
 // The main window as the collector plays it: the controls hold what the command
 // line said, status texts go to the progress display, message boxes and the
@@ -38,12 +45,12 @@ class TerminalWindow : public WindowOperations {
   void OpenSettingsWindow() override;
   void ImageSaved(const Text& path) override;
   void PictureFailed(const PictureFailure& failure) override;
-  void PageFailed(const Text& address, const Text& statusText, bool cutOff) override;
+  void PageFailed(const PageFailure& failure) override;
   void PageUntitled(const Text& address, const Text& keptPage) override;
   void RequestRetried(const Text& address, const std::string& what, int nextTry,
                       int tries) override;
   void RequestRecovered(const Text& address) override;
-  void NotWritten(const Text& path, bool folder) override;
+  void NotWritten(const Text& path, bool folder, const std::error_code& why) override;
   void ProductSkipped(const Text&) override { ++tally_.skipped; }
   // The lines came one by one; there is no box to show.
   void RunHadFailures(const Text&) override {}

@@ -93,7 +93,9 @@ void AddToRecord(RunState& state, int product, const ProductProgress& progress) 
   const std::string key = RecordKey(progress.id, progress.boxes);
   const std::string line =
       (record.lineBreakDue ? "\r\n" : "") + key + LocalTimeText(std::time(nullptr)) + "\r\n";
-  if (AppendToFile(path, Bytes(line.begin(), line.end()))) {
+  const bool appended = AppendToFile(path, Bytes(line.begin(), line.end()));
+  const std::error_code why = appended ? std::error_code() : LastFileError();
+  if (appended) {
     record.lineBreakDue = false;
     // The product's earlier line for the same boxes gives way to this one.
     if (!record.products.insert(key).second) record.superseded = true;
@@ -105,7 +107,7 @@ void AddToRecord(RunState& state, int product, const ProductProgress& progress) 
   // any file that could not be written, once however many products it would hold.
   if (!record.failureTold) {
     record.failureTold = true;
-    ReportNotWritten(state, product, path, false);
+    ReportNotWritten(state, product, path, false, why);
   }
 }
 

@@ -39,7 +39,8 @@ void DescriptionImageStep(RunState& state) {
   const Text document = RequestPage(state, documentAddress, nullptr, &status, &complete, &answer);
   // A page without a description names no document; only a named one can fail.
   if (!documentAddress.empty()) {
-    ReportPageFailure(state, documentAddress, status, complete);
+    ReportPageFailure(state, PageFailure::Page::kDescriptionDocument, documentAddress, status,
+                      complete, answer);
   }
   SavePictures(
       state, NumberedPictureJobs(DocumentPictures(state.Product.layout, document, answer), folder));

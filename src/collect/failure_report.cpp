@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "collect/failure_words.h"
 #include "text/file_primitives.h"
 #include "text/gbk.h"
 #include "text/language.h"
@@ -20,6 +21,12 @@ std::string OneLine(const Text& gbk) {
   return text;
 }
 
+// What to do, after the rest of a line; nothing when there is nothing to do.
+std::string Advice(const FailureWords& words) {
+  if (words.advice.empty()) return {};
+  return InLanguage("; ", "；") + words.advice;
+}
+
 }  // namespace
 
 std::string FailureReport::Add(std::string line) {
@@ -27,14 +34,18 @@ std::string FailureReport::Add(std::string line) {
   return line;
 }
 
-std::string FailureReport::PageFailed(const Text& address, const Text& statusText, bool cutOff) {
+// Every line: what failed and where, then what went wrong, then what to do; the
+// parts apart by "：" (": "), so that the address ends at the first one after the
+// leading words, in either language.
+std::string FailureReport::PageFailed(const PageFailure& failure) {
   ++pages_;
-  const std::string status = OneLine(statusText);
+  const FailureWords words = PageFailureWords(failure);
   if (ChineseUser()) {
-    return Add((cutOff ? "页面不完整：" : "页面未能获取：") + OneLine(address) + "：" + status);
+    return Add((failure.cutOff ? "页面不完整：" : "页面未能获取：") + OneLine(failure.address) +
+               "：" + PageWhich(failure) + "，" + words.what + Advice(words));
   }
-  return Add("page failed: " + OneLine(address) + ": " +
-             (cutOff ? "cut off (" + status + ")" : status));
+  return Add("page failed: " + OneLine(failure.address) + ": " + PageWhich(failure) + ", " +
+             words.what + Advice(words));
 }
 
 std::string FailureReport::PageUntitled(const Text& address, const Text& keptPage) {
@@ -54,25 +65,11 @@ std::string FailureReport::PageUntitled(const Text& address, const Text& keptPag
 }
 
 std::string FailureReport::PictureFailed(const PictureFailure& failure) {
-  using What = PictureFailure::What;
   using Outcome = PictureFailure::Outcome;
   ++pictures_;
+  FailureWords words = PictureFailureWords(failure);
   std::string line = InLanguage("picture failed: ", "图片未能下载：") + OneLine(failure.address) +
-                     InLanguage(": ", "：");
-  switch (failure.what) {
-    case What::kNoAnswer:
-      line += InLanguage("no answer", "无响应");
-      break;
-    case What::kHttpError:
-      line += "HTTP " + std::to_string(failure.httpStatus);
-      break;
-    case What::kCutOff:
-      line += InLanguage("cut off", "不完整");
-      break;
-    case What::kTooManyRedirects:
-      line += InLanguage("too many redirects", "过多重定向");
-      break;
-  }
+                     InLanguage(": ", "：") + words.what;
   const std::string path = Utf8Path(failure.path);
   switch (failure.outcome) {
     case Outcome::kKeptEarlier:
@@ -86,17 +83,26 @@ std::string FailureReport::PictureFailed(const PictureFailure& failure) {
       break;
     case Outcome::kNotWritten:
       line += InLanguage("; could not write ", "；无法写入 ") + path;
+      // Then what stopped the file is what there is to mend first.
+      if (const FailureWords refused = WriteFailureWords(failure.writeError);
+          !refused.what.empty()) {
+        line += InLanguage(": ", "：") + refused.what;
+        if (!refused.advice.empty()) words.advice = refused.advice;
+      }
       break;
   }
-  return Add(line);
+  return Add(line + Advice(words));
 }
 
-std::string FailureReport::NotWritten(const Text& path, bool folder) {
+std::string FailureReport::NotWritten(const Text& path, bool folder, const std::error_code& why) {
   if (folder && !folders_.insert(path).second) return {};
   ++writes_;
   const char* what = folder ? InLanguage("could not make the folder ", "无法创建文件夹 ")
                             : InLanguage("could not write ", "无法写入 ");
-  return Add(what + Utf8Path(path));
+  std::string line = what + Utf8Path(path);
+  const FailureWords words = WriteFailureWords(why);
+  if (!words.what.empty()) line += InLanguage(": ", "：") + words.what;
+  return Add(line + Advice(words));
 }
 
 Text FailureReport::Summary(const Text& logPath) const {

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "collect/window_operations.h"
@@ -16,13 +17,14 @@ namespace tessaly {
 class FailureReport {
  public:
   // Each gives the line (UTF-8) it adds.
-  std::string PageFailed(const Text& address, const Text& statusText, bool cutOff);
+  std::string PageFailed(const PageFailure& failure);
   // `keptPage`: where the page's bytes were kept; empty when they could not be.
   std::string PageUntitled(const Text& address, const Text& keptPage);
   std::string PictureFailed(const PictureFailure& failure);
-  // A folder or a file that could not be made; a folder is told once a run.
-  // Empty when the folder was told already.
-  std::string NotWritten(const Text& path, bool folder);
+  // A folder or a file that could not be made, and why (the system's error; empty
+  // when not known); a folder is told once a run. Empty when the folder was told
+  // already.
+  std::string NotWritten(const Text& path, bool folder, const std::error_code& why);
 
   bool Empty() const { return lines_.empty(); }
   int Pages() const { return pages_; }

@@ -67,7 +67,8 @@ void SettlePicture(RunState& state, int product, const Text& address, const Text
       if (download.retries > 0) state.Window.RequestRecovered(address);
       state.Window.ImageSaved(path);
     } else {
-      ReportNotWritten(state, product, path, false);
+      ReportNotWritten(state, product, path, false,
+                       download.file ? download.file->Error() : std::error_code());
     }
     return;
   } else {
@@ -82,6 +83,11 @@ void SettlePicture(RunState& state, int product, const Text& address, const Text
     failure.outcome = partArrived ? Outcome::kPartSaved : Outcome::kPlaceholder;
   } else {
     failure.outcome = Outcome::kNotWritten;
+    if (!partArrived) {
+      failure.writeError = LastFileError();
+    } else if (download.file) {
+      failure.writeError = download.file->Error();
+    }
   }
   ReportPictureFailure(state, product, failure);
 }

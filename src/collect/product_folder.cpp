@@ -28,16 +28,25 @@ void SweepFolder(RunState& state, const Text& folder) {
 
 bool EnsureFolder(RunState& state, const Text& folder) {
   bool there = false;
+  std::error_code why;
   if (PathExists(folder)) {
     // A file of that name stands in the folder's way; it is left alone.
     there = FileLength(folder) < 0;
-    if (there) SweepFolder(state, folder);
+    if (there) {
+      SweepFolder(state, folder);
+    } else {
+      why = std::make_error_code(std::errc::file_exists);
+    }
   } else {
     there = MakeDirectory(folder);
-    if (there) state.SweptFolders.insert(folder);  // nothing in it to sweep
+    if (there) {
+      state.SweptFolders.insert(folder);  // nothing in it to sweep
+    } else {
+      why = LastFileError();
+    }
   }
   if (!there) {
-    ReportNotWritten(state, state.ProductIndex, detail_folder::WithoutSeparator(folder), true);
+    ReportNotWritten(state, state.ProductIndex, detail_folder::WithoutSeparator(folder), true, why);
   }
   return there;
 }

@@ -102,7 +102,9 @@ bool ProductStep(RunState& state) {
   // told, though the product goes on with what arrived.
   // A page that arrived whole without a product is kept as it came, so that a
   // layout no reader knows yet is there to be looked at.
-  if (!ReportPageFailure(state, pageAddress, status, pageComplete) && state.Title.empty()) {
+  if (!ReportPageFailure(state, PageFailure::Page::kProductPage, pageAddress, status, pageComplete,
+                         answer) &&
+      state.Title.empty()) {
     ReportPageUntitled(state, pageAddress, KeepUnreadPage(state, answer.body));
   }
 
@@ -125,7 +127,7 @@ bool ProductStep(RunState& state) {
     // replaces the record an earlier, complete page gave.
     if ((pageComplete || !PathExists(infoFile)) &&
         !WriteFileBytes(infoFile, ToBytes(ProductInfo(state, pageAddress)))) {
-      ReportNotWritten(state, state.ProductIndex, infoFile, false);
+      ReportNotWritten(state, state.ProductIndex, infoFile, false, LastFileError());
     }
   }
   return true;

@@ -1,19 +1,46 @@
 #include "collect/run_failures.h"
 
+#include <string>
+
 #include "collect/completed_products.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
+namespace {
 
-bool ReportPageFailure(RunState& state, const Text& address, const Text& status, bool complete) {
+// The Content-Length of the answer's header block; -1 when it names none. The body
+// is kept as it came off the wire, so the two count the same bytes.
+long long AnnouncedLength(const Text& headers) {
+  static const Text kName = "\r\nContent-Length:";
+  const Text block = ConcatText("\r\n", headers);
+  const int at = FindText(block, kName, 1, true);
+  if (at < 0) return -1;
+  const std::size_t from = static_cast<std::size_t>(at - 1) + kName.size();
+  const Text digits = TrimSpaces(block.substr(from, block.find("\r\n", from) - from));
+  if (digits.empty() || digits.size() > 15 ||
+      digits.find_first_not_of("0123456789") != Text::npos) {
+    return -1;
+  }
+  return std::stoll(digits);
+}
+
+}  // namespace
+
+bool ReportPageFailure(RunState& state, PageFailure::Page page, const Text& address,
+                       const Text& status, bool complete, const PageAnswer& answer) {
   // The status is an HTTP status code with its reason, or a numbered failure of
   // the request (700 and up): both read as a number from 400 up when the page did
   // not come.
   const bool failed = ToInteger(status) >= 400;
   if (!failed && complete) return false;
   CountProductFailure(state, state.ProductIndex, ProductFailure::kPage);
-  state.Failures.PageFailed(address, status, !failed);
-  state.Window.PageFailed(address, status, !failed);
+  PageFailure failure{page, address, state.ProductId, status, !failed};
+  if (!answer.headers.empty()) {
+    failure.received = static_cast<long long>(answer.body.size());
+    failure.expected = AnnouncedLength(answer.headers);
+  }
+  state.Failures.PageFailed(failure);
+  state.Window.PageFailed(failure);
   return true;
 }
 
@@ -29,9 +56,12 @@ void ReportPictureFailure(RunState& state, int product, const PictureFailure& fa
   state.Window.PictureFailed(failure);
 }
 
-void ReportNotWritten(RunState& state, int product, const Text& path, bool folder) {
+void ReportNotWritten(RunState& state, int product, const Text& path, bool folder,
+                      const std::error_code& why) {
   CountProductFailure(state, product, ProductFailure::kWrite);
-  if (!state.Failures.NotWritten(path, folder).empty()) state.Window.NotWritten(path, folder);
+  if (!state.Failures.NotWritten(path, folder, why).empty()) {
+    state.Window.NotWritten(path, folder, why);
+  }
 }
 
 }  // namespace tessaly

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <system_error>
+
 #include "collect/failure_report.h"
+#include "collect/page_request.h"
 #include "collect/run_state.h"
 #include "text/text.h"
 
@@ -10,8 +13,10 @@ namespace tessaly {
 // the record of complete products, kept for the run's log, and told to the window.
 
 // When a page request did not bring the whole page: `status` is the request's
-// status out-value, `complete` its completeness out-value. Whether it told.
-bool ReportPageFailure(RunState& state, const Text& address, const Text& status, bool complete);
+// status out-value, `complete` its completeness out-value, `answer` what arrived.
+// The page belongs to the product being collected. Whether it told.
+bool ReportPageFailure(RunState& state, PageFailure::Page page, const Text& address,
+                       const Text& status, bool complete, const PageAnswer& answer);
 
 // A page that arrived whole but names no product title; `keptPage` is where its
 // bytes were kept (empty: they could not be).
@@ -20,7 +25,9 @@ void ReportPageUntitled(RunState& state, const Text& address, const Text& keptPa
 void ReportPictureFailure(RunState& state, int product, const PictureFailure& failure);
 
 // A file that could not be written, or a folder that could not be made; a folder
-// is told once however many of the product's files it would have held.
-void ReportNotWritten(RunState& state, int product, const Text& path, bool folder);
+// is told once however many of the product's files it would have held. `why`: the
+// system's error (LastFileError() right after the failed call), empty when unknown.
+void ReportNotWritten(RunState& state, int product, const Text& path, bool folder,
+                      const std::error_code& why);
 
 }  // namespace tessaly

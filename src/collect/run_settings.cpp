@@ -265,6 +265,8 @@ const char* SettingExpectation(SettingKey key) {
   return "";
 }
 
+Text ChineseSettingExpectation(SettingKey key) { return ChineseExpectation(key); }
+
 const char* SettingKeyName(SettingKey key) {
   switch (key) {
     case SettingKey::kJobs:

@@ -52,6 +52,8 @@ enum class SettingKey { kJobs, kRetries, kWait, kResume, kVideo, kUserAgent };
 const char* SettingKeyName(SettingKey key);
 // What a value of the key must look like, in English: "a whole number from 1 to 16".
 const char* SettingExpectation(SettingKey key);
+// The same in Chinese (GBK): "应为 1 到 16 的整数".
+Text ChineseSettingExpectation(SettingKey key);
 // The key's value, written as the file and the collector's options write it, into
 // `settings`; false, with `settings` untouched, for a value that cannot be used.
 bool ApplySetting(SettingKey key, std::string_view value, RunSettings& settings);

@@ -16,7 +16,7 @@ Text KeepUnreadPage(RunState& state, const Bytes& page) {
   static const Text kSuffix = ".html";
   const Text folder = UnreadPageFolder();
   if (!PathExists(folder) && !MakeDirectory(folder) && !PathExists(folder)) {
-    ReportNotWritten(state, state.ProductIndex, folder, true);
+    ReportNotWritten(state, state.ProductIndex, folder, true, LastFileError());
     return {};
   }
   SweepFolder(state, folder);
@@ -25,7 +25,7 @@ Text KeepUnreadPage(RunState& state, const Bytes& page) {
   const Text path =
       ConcatText(folder, kPathSeparator, SafeName(SanitizeName(state.ProductId), kSuffix), kSuffix);
   if (!WriteFileBytes(path, page)) {
-    ReportNotWritten(state, state.ProductIndex, path, false);
+    ReportNotWritten(state, state.ProductIndex, path, false, LastFileError());
     return {};
   }
   return path;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 #include "text/desktop.h"
 #include "text/gbk.h"
@@ -35,6 +36,20 @@ struct PictureFailure {
   What what = What::kNoAnswer;
   int httpStatus = 0;  // the final response's status; 0 when none arrived
   Outcome outcome = Outcome::kPlaceholder;
+  std::error_code writeError{};  // with kNotWritten: why the system refused the file
+};
+
+// A page the run asked for that did not arrive whole.
+struct PageFailure {
+  enum class Page { kProductPage, kDescriptionDocument };
+  Page page = Page::kProductPage;
+  Text address;
+  Text productId;  // the product the page belongs to
+  // The request's status: a numbered failure, or the HTTP status code with its reason.
+  Text status;
+  bool cutOff = false;      // an answer came, but its body broke off part-way
+  long long received = -1;  // bytes of the body that arrived; -1 when not known
+  long long expected = -1;  // bytes the answer announced; -1 when it announced none
 };
 
 // What a collection run does to the window system. The Qt application marshals
@@ -56,9 +71,8 @@ class WindowOperations : public Desktop {
   // Told for every picture that failed, was cut off or answered with an error.
   virtual void PictureFailed(const PictureFailure& /*failure*/) {}
   // Told when a page the run asked for (a product page, a description document)
-  // did not arrive: `statusText` is the request's status, a numbered failure or the
-  // HTTP status code with its reason; `cutOff` when the body broke off part-way.
-  virtual void PageFailed(const Text& /*address*/, const Text& /*statusText*/, bool /*cutOff*/) {}
+  // did not arrive whole.
+  virtual void PageFailed(const PageFailure& /*failure*/) {}
   // Told when a product page arrived whole but named no product title: a removed
   // product, a check page that is not recognised as the wall, a changed layout.
   // `keptPage` is where the page's bytes were kept, empty when they could not be.
@@ -72,8 +86,9 @@ class WindowOperations : public Desktop {
   virtual void RequestRecovered(const Text& /*address*/) {}
   // Told when a run that resumes skips a product an earlier run collected completely.
   virtual void ProductSkipped(const Text& /*address*/) {}
-  // Told when a folder or a file of the run could not be made or written.
-  virtual void NotWritten(const Text& /*path*/, bool /*folder*/) {}
+  // Told when a folder or a file of the run could not be made or written; `why` is
+  // the system's error, empty when not known.
+  virtual void NotWritten(const Text& /*path*/, bool /*folder*/, const std::error_code& /*why*/) {}
   // After the completion status of a run in which something failed, with what
   // failed in a few words; the desktop apps show it in one box without owner.
   virtual void RunHadFailures(const Text& summary) { ShowMessage(summary, 0, "提示"_gbk); }

@@ -1,6 +1,9 @@
 #include "http/http_failures.h"
 
+#include <string>
+
 #include "text/gbk.h"
+#include "text/language.h"
 
 namespace tessaly {
 
@@ -35,6 +38,56 @@ Text HttpFailureMessage(int number) {
     default:
       return {};
   }
+}
+
+std::string HttpStatusWords(int status) {
+  const char* english = "error answer";
+  const char* chinese = "服务器返回错误";
+  switch (status) {
+    case 400:
+      english = "bad request";
+      chinese = "请求无效";
+      break;
+    case 401:
+    case 403:
+      english = "access refused";
+      chinese = "服务器拒绝访问";
+      break;
+    case 404:
+    case 410:
+      english = "not found";
+      chinese = "服务器上找不到";
+      break;
+    case 408:
+      english = "the server timed out";
+      chinese = "服务器等待超时";
+      break;
+    case 429:
+      english = "too many requests";
+      chinese = "请求过于频繁";
+      break;
+    case 500:
+      english = "server error";
+      chinese = "服务器出错";
+      break;
+    case 502:
+      english = "gateway error";
+      chinese = "网关出错";
+      break;
+    case 503:
+      english = "server busy";
+      chinese = "服务器繁忙";
+      break;
+    case 504:
+      english = "gateway time-out";
+      chinese = "网关超时";
+      break;
+    default:
+      break;
+  }
+  const std::string number = std::to_string(status);
+  return ChineseUser() ? std::string(chinese) + "（HTTP " + number + "）"
+                       : std::string(english) + " (HTTP " + number + ")";
 }
 
 int TransferFailureNumber(CURLcode code, bool connected, bool sentWhole, bool haveHeaders) {

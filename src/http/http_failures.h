@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <curl/curl.h>
 
 #include "text/text.h"
@@ -9,6 +11,10 @@ namespace tessaly {
 // The numbered messages that HttpRequest writes into its status (700 to 713, 706
 // unused); the empty text for any other number.
 Text HttpFailureMessage(int number);
+
+// An HTTP error status in words, with its number for whoever is asked for help:
+// "服务器繁忙（HTTP 503）", "server busy (HTTP 503)" (UTF-8, in the user's language).
+std::string HttpStatusWords(int status);
 
 // The message number for a transfer that libcurl ended with `code`:
 //   701 the address was refused before any connection;

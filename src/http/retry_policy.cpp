@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "http/http_failures.h"
 #include "text/language.h"
 
 namespace tessaly {
@@ -119,7 +120,7 @@ bool IsTransient(const TryOutcome& outcome) {
 std::string DescribeFailure(const TryOutcome& outcome) {
   if (outcome.abort == TransferState::Abort::kIdle) return InLanguage("time-out", "超时");
   if (outcome.chain.end == ChainEnd::kResponse) {
-    return "HTTP " + std::to_string(outcome.httpStatus);
+    return HttpStatusWords(static_cast<int>(outcome.httpStatus));
   }
   if (outcome.chain.end == ChainEnd::kTooManyRedirects)
     return InLanguage("too many redirects", "重定向次数过多");
@@ -138,7 +139,9 @@ std::string DescribeFailure(const TryOutcome& outcome) {
     case CURLE_PEER_FAILED_VERIFICATION:
       return InLanguage("certificate not trusted", "证书不受信任");
     default:
-      return curl_easy_strerror(outcome.chain.code);
+      // The library's own text, for the rare rest.
+      return std::string(InLanguage("network error: ", "网络错误：")) +
+             curl_easy_strerror(outcome.chain.code);
   }
 }
 

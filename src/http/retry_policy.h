@@ -35,7 +35,7 @@ TryOutcome DescribeTry(const ChainOutcome& chain, const TransferState& state);
 bool IsTransient(const TryOutcome& outcome);
 
 // What happened, in a few words for a person in their language: "connection failed"
-// (连接失败), "HTTP 503", …
+// (连接失败), "server busy (HTTP 503)" (服务器繁忙（HTTP 503）), …
 std::string DescribeFailure(const TryOutcome& outcome);
 
 // The wait before try `nextTry` (2 for the first retry): 2^(nextTry-2) units plus up

@@ -27,20 +27,29 @@ Bytes ReadAppendedFile(const Text& path) {
 }
 
 bool AppendToFile(const Text& path, const Bytes& bytes) {
-  if (path.empty() || detail::InjectedWriteFault(path)) return false;
+  if (path.empty() || detail::InjectedWriteFault(path)) {
+    detail::NoteFileError(std::make_error_code(path.empty() ? std::errc::no_such_file_or_directory
+                                                            : std::errc::no_space_on_device));
+    return false;
+  }
   const NativeString native = detail::SystemFileName(path);
   const detail::FolderLock lock(FolderOf(native));
   detail::NativeFile file(detail::OpenToAppend(native));
-  if (!file.valid()) return false;
+  // Kept at once: closing the file and the lock would overwrite the system's word.
+  const auto failed = [&native] {
+    detail::NoteFileError(detail::WriteError(native));
+    return false;
+  };
+  if (!file.valid()) return failed();
   const std::uint8_t* data = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
     const long long written = detail::WriteSome(file.get(), data, left);
-    if (written <= 0) return false;
+    if (written <= 0) return failed();
     data += written;
     left -= static_cast<std::size_t>(written);
   }
-  return file.Close();
+  return file.Close() || failed();
 }
 
 bool RewriteAppendedFile(const Text& path,

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "text/text.h"
@@ -70,6 +71,11 @@ template <typename... More>
 bool WriteFileBytes(const Text& path, const Bytes& first, const More&... more) {
   return WriteFileBytesParts(path, {&first, &more...});
 }
+
+// Why the last WriteFileBytes, AppendToFile or MakeDirectory of this thread that
+// failed did, as the system said it (error_words.h puts it in words); a write the
+// test seam below fails says "no space on device".
+std::error_code LastFileError();
 
 // Removes a file; false when there was none or it could not be removed.
 bool RemoveFile(const Text& path);

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "text/error_words.h"
 #include "text/file_primitives.h"
 #include "text/file_system_edge.h"
 #include "text/gbk.h"
@@ -106,6 +107,15 @@ bool detail::WriteTarget(const Text& path, NativeString& target) {
 bool detail::NativeExists(const NativeString& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::error_code detail::WriteError(const NativeString& path) {
+  const std::error_code error = LastSystemError();
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    return std::make_error_code(std::errc::is_a_directory);
+  }
+  return error;
 }
 
 detail::NativeHandle detail::CreateExclusive(const NativeString& path, bool& nameTaken) {
@@ -208,7 +218,9 @@ bool RemoveFile(const Text& path) {
 
 bool MakeDirectory(const Text& path) {
   if (path.empty()) return false;
-  return ::mkdir(detail::SystemFileName(path).c_str(), 0777) == 0;
+  if (::mkdir(detail::SystemFileName(path).c_str(), 0777) == 0) return true;
+  detail::NoteFileError(LastSystemError());
+  return false;
 }
 
 long long FileLength(const Text& path) {

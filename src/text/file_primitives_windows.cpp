@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "text/character_search.h"
+#include "text/error_words.h"
 #include "text/file_primitives.h"
 #include "text/file_system_edge.h"
 #include "text/gbk.h"
@@ -219,6 +220,15 @@ bool detail::NativeExists(const NativeString& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::error_code detail::WriteError(const NativeString& path) {
+  const std::error_code error = LastSystemError();
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return std::make_error_code(std::errc::is_a_directory);
+  }
+  return error;
+}
+
 detail::NativeHandle detail::CreateExclusive(const NativeString& path, bool& nameTaken) {
   const HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -367,7 +377,9 @@ bool RemoveFile(const Text& path) {
 
 bool MakeDirectory(const Text& path) {
   if (path.empty()) return false;
-  return CreateDirectoryW(SystemPath(path).c_str(), nullptr) != 0;
+  if (CreateDirectoryW(SystemPath(path).c_str(), nullptr) != 0) return true;
+  detail::NoteFileError(LastSystemError());
+  return false;
 }
 
 // Without a wildcard the file's attributes answer, which also works for a drive's

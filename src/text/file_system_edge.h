@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "text/text.h"
@@ -21,6 +22,8 @@ Text WithoutTrailingSeparator(Text path);
 // The test seam of SetWriteFaultForTesting: whether the next write to `path`
 // is to fail as a full disk would.
 bool InjectedWriteFault(const Text& path);
+// Keeps why a write or a folder failed, for LastFileError.
+void NoteFileError(const std::error_code& error);
 
 // Paths in the form the system's file calls take (UTF-8 bytes on POSIX, UTF-16 on
 // Windows), and the handles those calls give.
@@ -42,6 +45,10 @@ NativeString SystemFileName(const Text& path);
 // leads nowhere the system can write to.
 bool WriteTarget(const Text& path, NativeString& target);
 bool NativeExists(const NativeString& path);
+// Why a write to `path` failed: the system's error now, unless a folder stands at
+// `path`, which Windows calls no more than "access denied". Call it first thing
+// after the failed call.
+std::error_code WriteError(const NativeString& path);
 // A new file, made exclusively: NoHandle(), with `nameTaken` set, when a file of
 // that name is already there; NoHandle() alone when the file cannot be made.
 NativeHandle CreateExclusive(const NativeString& path, bool& nameTaken);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/error_words.h"
 #include "text/file_primitives.h"
 #include "text/file_system_edge.h"
 
@@ -103,21 +104,30 @@ class TemporaryFile {
 
   // Null when the file cannot be made (a missing folder, one not writable, a link
   // that leads nowhere): nothing was created then.
-  static TemporaryFilePointer Beside(const Text& path) {
+  // `error` tells why, read before anything else can overwrite the system's word.
+  static TemporaryFilePointer Beside(const Text& path, std::error_code& error) {
     NativeString target;
-    if (!WriteTarget(path, target)) return nullptr;
+    if (!WriteTarget(path, target)) {
+      error = LastSystemError();
+      return nullptr;
+    }
     for (int attempt = 0; attempt < 16; ++attempt) {
       NativeString temporary = TemporarySibling(target);
       bool nameTaken = false;
       const NativeHandle handle = CreateExclusive(temporary, nameTaken);
       if (handle == NoHandle()) {
         if (nameTaken) continue;
+        error = LastSystemError();
         return nullptr;
       }
       TemporaryFilePointer file(new TemporaryFile(std::move(temporary), target, handle));
-      if (NativeExists(file->target_) && !TakePermissionsOf(handle, file->target_)) return nullptr;
+      if (NativeExists(file->target_) && !TakePermissionsOf(handle, file->target_)) {
+        error = LastSystemError();
+        return nullptr;
+      }
       return file;
     }
+    error = std::make_error_code(std::errc::file_exists);
     return nullptr;
   }
 
@@ -128,7 +138,7 @@ class TemporaryFile {
   // False when the close itself failed (a late write error).
   bool Close() { return file_.Close(); }
 
-  bool MoveIntoPlace() {
+  bool MoveIntoPlace(std::error_code& error) {
     // Flushed to the disk before the swap only where an old file would be lost: a
     // crash then leaves the old content or the new, never an empty file in its
     // place. New files skip it; a run writes thousands of them and a crash can
@@ -138,6 +148,7 @@ class TemporaryFile {
     bool written = !replaces || Flush();
     written = file_.Close() && written;
     if (!written || !RenameIntoPlace(temporary_, target_, replaces)) {
+      error = WriteError(target_);
       Remove();
       return false;
     }
@@ -169,7 +180,11 @@ void TemporaryFileDeleter::operator()(TemporaryFile* file) const { delete file; 
 }  // namespace detail
 
 FileWriter::FileWriter(const Text& path) : path_(path) {
-  if (!path.empty()) file_ = detail::TemporaryFile::Beside(path);
+  if (!path.empty()) {
+    file_ = detail::TemporaryFile::Beside(path, error_);
+  } else {
+    error_ = std::make_error_code(std::errc::no_such_file_or_directory);
+  }
   failed_ = !file_;
 }
 
@@ -180,7 +195,13 @@ bool FileWriter::Opened() const { return file_ != nullptr; }
 bool FileWriter::Write(const std::uint8_t* data, std::size_t size) {
   if (failed_) return false;
   if (size == 0) return true;
-  if (detail::InjectedWriteFault(path_) || !file_->Append(data, size)) {
+  if (detail::InjectedWriteFault(path_)) {
+    error_ = std::make_error_code(std::errc::no_space_on_device);
+    failed_ = true;
+    return false;
+  }
+  if (!file_->Append(data, size)) {
+    error_ = LastSystemError();
     failed_ = true;
     return false;
   }
@@ -189,7 +210,10 @@ bool FileWriter::Write(const std::uint8_t* data, std::size_t size) {
 }
 
 void FileWriter::Close() {
-  if (!failed_ && !file_->Close()) failed_ = true;
+  if (!failed_ && !file_->Close()) {
+    error_ = LastSystemError();
+    failed_ = true;
+  }
 }
 
 bool FileWriter::Commit() {
@@ -197,7 +221,7 @@ bool FileWriter::Commit() {
     Discard();
     return false;
   }
-  const bool placed = file_->MoveIntoPlace();
+  const bool placed = file_->MoveIntoPlace(error_);
   file_.reset();
   failed_ = true;  // a writer is committed once
   return placed;
@@ -212,9 +236,14 @@ void FileWriter::Discard() {
 bool WriteFileBytesParts(const Text& path, const std::vector<const Bytes*>& parts) {
   FileWriter writer(path);
   for (const Bytes* part : parts) {
-    if (part != nullptr && !writer.Write(part->data(), part->size())) return false;
+    if (part != nullptr && !writer.Write(part->data(), part->size())) {
+      detail::NoteFileError(writer.Error());
+      return false;
+    }
   }
-  return writer.Commit();
+  if (writer.Commit()) return true;
+  detail::NoteFileError(writer.Error());
+  return false;
 }
 
 int RemoveLeftoverTemporaryFiles(const Text& folder) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <system_error>
 
 #include "text/text.h"
 
@@ -47,11 +48,14 @@ class FileWriter {
   bool Commit();
   // Removes the temporary file now.
   void Discard();
+  // Why the first step that failed did (the system's error); empty while none has.
+  const std::error_code& Error() const { return error_; }
 
  private:
   Text path_;
   detail::TemporaryFilePointer file_;
   bool failed_ = false;
+  std::error_code error_;
   long long size_ = 0;
 };
 

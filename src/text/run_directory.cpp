@@ -1,5 +1,6 @@
 // The process-wide state of the file primitives, the same on every system: the
-// run directory a front end chose, and the write-fault seam of the tests.
+// run directory a front end chose, why a thread's last write failed, and the
+// write-fault seam of the tests.
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -16,7 +17,15 @@ std::optional<Text> run_directory_override;
 std::mutex write_fault_mutex;
 std::function<bool(const Text&)> write_fault;
 
+// Per thread: pictures are written on several at once, and each failure is told by
+// the thread that met it.
+thread_local std::error_code last_file_error;
+
 }  // namespace
+
+std::error_code LastFileError() { return last_file_error; }
+
+void detail::NoteFileError(const std::error_code& error) { last_file_error = error; }
 
 Text GetRunDirectory() {
   static const Text program_folder = detail::ProgramFolder();

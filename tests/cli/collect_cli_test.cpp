@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -30,7 +31,8 @@ namespace {
 using Lines = std::vector<std::string>;
 
 const char kStarted[] = "程序启动......";
-const char kFinished[] = "下载完毕,点击查看！";
+// The app's 下载完毕,点击查看！ asks for a click; the collector says where the files are.
+const char kFinishedStart[] = "下载完毕 (finished): the files are in ";
 
 FixtureProduct Shirt() {
   FixtureProduct product;
@@ -171,6 +173,11 @@ class CollectCliTest : public ::testing::Test {
     return RunCollector({arguments});
   }
 
+  // The completion status of a run that filed its products into `category`.
+  std::string Finished(const std::string& category = "阿里巴巴") const {
+    return kFinishedStart + ShownPath(run_directory_.Join(category));
+  }
+
   FixtureMarketplace marketplace_;
   MarketplaceSeams seams_;
   TempDir run_directory_;
@@ -184,7 +191,7 @@ TEST_F(CollectCliTest, CollectsEveryLinkIntoTheTreeAndPrintsTheStatusesInOrder) 
       Collect("第一个：" + Link(Shirt()) + "\n" + Link(Cup()) + "?spm=a26352\n");
 
   ASSERT_EQ(result.exit_code, 0) << result.Shown();
-  EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(2), {kFinished}}));
+  EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(2), {Finished()}}));
   EXPECT_EQ(WithoutProductLists(DescribeTree(run_directory_.path())),
             Tree(Concat({{Sized("阿里cookies.txt", 22), "阿里巴巴/",
                           RecordLine("阿里巴巴", {Shirt().id, Cup().id})},
@@ -221,19 +228,24 @@ TEST_F(CollectCliTest, RunWithPagesOrPicturesMissingEndsWithCodeFourAndSaysWhatI
       Collect(Link(Shirt()) + "\n" + missing + "\n" + Link(Cup()), {"--retries", "0"});
 
   EXPECT_EQ(result.exit_code, 4) << result.Shown();
-  EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(3), {kFinished}}));
-  EXPECT_EQ(result.err,
-            "page failed: " + missing + ": 404 Not Found\n" +
-                "picture failed: " + shirt.gallery_images[0] +
-                ": HTTP 404; kept the earlier file " + ShownPath(folder + "主图/1.jpg") + "\n" +
-                "picture failed: " + shirt.description_images[0] +
-                ": HTTP 500; wrote an empty placeholder " + ShownPath(folder + "详情图/1.jpg") +
-                "\n" + "picture failed: " + shirt.skus[1].second +
-                ": cut off; saved the part that arrived as " +
-                ShownPath(folder + "SKU图/黑_白.jpg") + "\n" +
-                "5 images saved (1 of them cut off), 1 empty placeholder, 1 earlier file kept; "
-                "the products are in " +
-                ShownPath(run_directory_.Join("阿里巴巴")) + "\n");
+  EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(3), {Finished()}}));
+  EXPECT_EQ(
+      result.err,
+      "page failed: " + missing +
+          ": the page of product 610000000003, not found (HTTP 404); check the link: the "
+          "product may have been taken down\n" +
+          "picture failed: " + shirt.gallery_images[0] +
+          ": not found (HTTP 404); kept the earlier file " + ShownPath(folder + "主图/1.jpg") +
+          "; if it fails again, the picture is gone from the server\n" + "picture failed: " +
+          shirt.description_images[0] + ": server error (HTTP 500); wrote an empty placeholder " +
+          ShownPath(folder + "详情图/1.jpg") + "; try again later\n" +
+          "picture failed: " + shirt.skus[1].second + ": cut off; saved the part that arrived as " +
+          ShownPath(folder + "SKU图/黑_白.jpg") +
+          "; run again; with resume = true in tessaly.ini the products collected "
+          "completely are skipped\n" +
+          "5 images saved (1 of them cut off), 1 empty placeholder, 1 earlier file kept; "
+          "the products are in " +
+          ShownPath(run_directory_.Join("阿里巴巴")) + "\n");
   EXPECT_EQ(ReadNativeFile(folder + "主图/1.jpg"), "earlier picture");
 }
 
@@ -242,15 +254,18 @@ TEST_F(CollectCliTest, SummaryNamesNoOutputFolderThatCouldNotBeMade) {
 
   const CollectorResult result = Collect(Link(Cup()));
 
-  EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(1), {kFinished}}));
-  // Nothing could be written, and that is a failure, told folder by folder.
+  // There are no files to point to.
+  EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(1), {"下载完毕"}}));
+  // Nothing could be written, and that is a failure, told folder by folder, with why.
   EXPECT_EQ(result.exit_code, 4) << result.Shown();
   const std::string product = run_directory_.Join("阿里巴巴/陶瓷茶杯");
   for (const std::string& line :
-       {"could not make the folder " + ShownPath(run_directory_.Join("阿里巴巴")),
-        "could not make the folder " + ShownPath(product),
-        "could not write " + ShownPath(product + "/610000000002.txt")}) {
-    EXPECT_TRUE(Contains(result.err, line + "\n")) << line << "\n" << result.err;
+       {"could not make the folder " + ShownPath(run_directory_.Join("阿里巴巴")) +
+            ": a file with that name is in the folder's place; move or rename that file, then "
+            "run again\n",
+        "could not make the folder " + ShownPath(product) + ": ",
+        "could not write " + ShownPath(product + "/610000000002.txt") + ": "}) {
+    EXPECT_TRUE(Contains(result.err, line)) << line << "\n" << result.err;
   }
   EXPECT_TRUE(Contains(result.err,
                        "0 images saved, 0 empty placeholders, 0 earlier files kept; the output "
@@ -318,7 +333,7 @@ TEST_F(CollectCliTest, ReadsTheLinksFromStandardInput) {
     const CollectorResult result = RunCollector({arguments, Link(Cup()) + "\n"});
 
     ASSERT_EQ(result.exit_code, 0) << result.Shown();
-    EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(1), {kFinished}}));
+    EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(1), {Finished()}}));
     EXPECT_TRUE(NativeExists(run_directory_.Join("阿里巴巴/陶瓷茶杯/610000000002.txt")));
   }
 }
@@ -449,7 +464,7 @@ TEST_F(CollectCliTest, APageWithoutAProductTitleEndsWithCodeFourAndIsNamed) {
   const CollectorResult result = Collect(Link(Cup()) + "\n" + Link(untitled), {"--no-main"});
 
   EXPECT_EQ(result.exit_code, 4) << result.Shown();
-  EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(2), {kFinished}}));
+  EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(2), {Finished()}}));
   EXPECT_TRUE(Contains(result.err, "page without a product title: " + Link(untitled) +
                                        ": no product title was found"))
       << result.err;
@@ -540,13 +555,20 @@ TEST_F(CollectCliTest, UnusableInputsEndWithCodeSixtySixBeforeAnyRequest) {
     std::string message;
   };
   for (const Case& c : {
-           Case{{files_.Join("missing.txt")}, "cannot read links file"},
-           Case{{files_.path()}, "Is a directory"},
+           // The system's reasons in the program's own words.
+           Case{{files_.Join("missing.txt")},
+                "cannot read links file " + ShownPath(files_.Join("missing.txt")) +
+                    ": no such file or folder\n"},
+           Case{{files_.path()}, ": it is a folder, not a file\n"},
            Case{{"--cookies", files_.Join("missing-cookies.txt"), links},
-                "cannot read cookie file"},
-           Case{{"--cookies", files_.path(), links}, "cannot read cookie file"},
-           Case{{"--dir", file_in_the_way, links}, "as the run directory"},
-           Case{{"--dir", file_in_the_way + "/below", links}, "as the run directory"},
+                "cannot read cookie file " + ShownPath(files_.Join("missing-cookies.txt")) +
+                    ": no such file or folder\n"},
+           Case{{"--cookies", files_.path(), links},
+                "cannot read cookie file " + ShownPath(files_.path()) +
+                    ": it is a folder, not a file\n"},
+           Case{{"--dir", file_in_the_way, links},
+                "as the run directory: a file with that name is in the folder's place\n"},
+           Case{{"--dir", file_in_the_way + "/below", links}, "as the run directory: "},
            // GBK has no emoji: the run could not name its files there.
            Case{{"--dir", run_directory_.Join("输出😀"), links}, "outside GBK"},
        }) {
@@ -694,12 +716,36 @@ TEST_F(CollectCliTest, OnATerminalTheProgressIsOneLineRedrawnInPlace) {
   }
   const std::size_t first = out.find("\r\x1b[K共检测到 2 个宝贝，正在下载第 1 个");
   const std::size_t second = out.find("\r\x1b[K共检测到 2 个宝贝，正在下载第 2 个");
-  const std::size_t last = out.find("7 images saved)\r\n下载完毕,点击查看！");
+  const std::size_t last = out.find("(7 images saved)\r\n" + Finished());
   ASSERT_NE(first, std::string::npos) << out;
   ASSERT_NE(second, std::string::npos) << out;
   ASSERT_NE(last, std::string::npos) << out;
   EXPECT_LT(first, second);
   EXPECT_EQ(out.substr(first, last - first).find('\n'), std::string::npos) << out;
+}
+
+// A terminal that shows escape sequences as they are gets none: the line is
+// redrawn after a plain carriage return, in the user's language.
+TEST_F(CollectCliTest, OnATerminalWithoutEscapesTheProgressIsRedrawnWithACarriageReturnAlone) {
+  // Wine's console draws the line in its own terms, whatever TERM says.
+  if (WindowsCollector()) GTEST_SKIP() << "Linux terminals only";
+  const ScopedEnv dumb("TERM", "dumb");
+  const ScopedEnv chinese("TESSALY_LANGUAGE", "zh_CN.UTF-8");
+  const std::string file = files_.Join("links.txt");
+  WriteNativeFile(file, Link(Shirt()) + "\n" + Link(Cup()));
+
+  CollectorCall call{{"--dir", run_directory_.path(), file}};
+  call.terminal = true;
+  const CollectorResult result = RunCollector(call);
+
+  ASSERT_EQ(result.exit_code, 0) << result.Shown();
+  EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << result.out;
+  const std::size_t first = result.out.find("\r共检测到 2 个宝贝，正在下载第 1 个  （已保存 ");
+  const std::size_t last = result.out.find("（已保存 7 张图片）\r\n下载完毕，文件在 " +
+                                           ShownPath(run_directory_.Join("阿里巴巴")));
+  ASSERT_NE(first, std::string::npos) << result.out;
+  ASSERT_NE(last, std::string::npos) << result.out;
+  EXPECT_EQ(result.out.substr(first, last - first).find('\n'), std::string::npos) << result.out;
 }
 
 TEST_F(CollectCliTest, SettingOptionsInEitherFormLetTheRunFinish) {
@@ -712,7 +758,7 @@ TEST_F(CollectCliTest, SettingOptionsInEitherFormLetTheRunFinish) {
     const CollectorResult result = Collect(Link(Cup()), more);
 
     ASSERT_EQ(result.exit_code, 0) << result.Shown();
-    EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(1), {kFinished}}));
+    EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(1), {Finished()}}));
   }
 }
 
@@ -757,7 +803,7 @@ TEST_F(CollectCliTest, UnknownEntriesOfTheSettingsFileAreNotedAndIgnored) {
   const CollectorResult result = Collect(Link(Cup()), {"--no-main"});
 
   ASSERT_EQ(result.exit_code, 0) << result.Shown();
-  EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(1), {kFinished}}));
+  EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(1), {Finished()}}));
   const std::string shown = ShownPath(settings);
   EXPECT_TRUE(Contains(result.err, "tessaly-collect: note: " + shown +
                                        ":3: unknown key 'speed' in [collect] (ignored)\n"))
@@ -794,7 +840,7 @@ TEST_F(CollectCliTest, ASettingsValueThatCannotBeUsedEndsWithCodeSixtySixUnlessA
       EXPECT_FALSE(NativeExists(run_directory_.Join("阿里巴巴")));
     } else {
       EXPECT_FALSE(Contains(result.err, "many")) << result.err;
-      EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(1), {kFinished}}));
+      EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(1), {Finished()}}));
     }
   }
 }
@@ -893,7 +939,7 @@ TEST_F(ChaosCliTest, RetriesBringEveryFileAndTheTreeDoesNotDependOnJobs) {
   EXPECT_TRUE(Contains(result.err, "recovered by trying again")) << result.err;
   EXPECT_FALSE(Contains(result.err, "failed:")) << result.err;
   EXPECT_EQ(TreeWithBytes(run_directory_.path()), TreeWithBytes(calm.path()));
-  EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(40), {kFinished}}));
+  EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(40), {Finished()}}));
 }
 
 TEST_F(ChaosCliTest, WithoutRetriesEveryFailureIsReportedAndNothingElse) {
@@ -1045,7 +1091,7 @@ TEST_F(CollectCliTest, AZeroByteInTheLinksAndUtf16WithoutAMarkHideNothing) {
               {"--no-main", "--no-sku", "--no-desc"});
 
   ASSERT_EQ(result.exit_code, 0) << result.Shown();
-  EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(2), {kFinished}}));
+  EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(2), {Finished()}}));
   EXPECT_EQ(marketplace_.ProductPageCookies(),
             (std::vector<std::optional<std::string>>{"cna=abc; t=1", "cna=abc; t=1"}));
 }
@@ -1065,7 +1111,7 @@ TEST_F(CollectCliTest, FilesAsNotepadSavesThemAreRead) {
       RunCollector({{"--dir", run_directory_.path(), "--no-main", "--no-sku", "--no-desc", file}});
 
   ASSERT_EQ(result.exit_code, 0) << result.Shown();
-  EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(1), {kFinished}}));
+  EXPECT_EQ(result.OutLines(), Concat({{kStarted}, ProgressLines(1), {Finished()}}));
   EXPECT_EQ(marketplace_.ProductPageCookies(),
             (std::vector<std::optional<std::string>>{"cna=abc; t=1"}));
 }
@@ -1091,7 +1137,7 @@ TEST_F(CollectCliTest, AfterTheWallARunThatResumesAsksForNothingItHas) {
   const CollectorResult second = Collect(links, {"--resume"});
 
   ASSERT_EQ(second.exit_code, 0) << second.Shown();
-  EXPECT_EQ(second.OutLines(), Concat({{kStarted}, ProgressLines(3), {kFinished}}));
+  EXPECT_EQ(second.OutLines(), Concat({{kStarted}, ProgressLines(3), {Finished()}}));
   EXPECT_EQ(marketplace_.PathsRequested(hosts::kProductHost),
             (std::vector<std::string>{"/offer/610000000009.html", "/offer/610000000002.html"}));
   EXPECT_TRUE(Contains(second.err, "1 product skipped (collected before)")) << second.err;
@@ -1143,15 +1189,39 @@ TEST_F(CollectCliTest, ForAChineseUserTheCollectorSpeaksChinese) {
   const CollectorResult usage = RunCollector({{"--bogus"}});
   EXPECT_EQ(usage.exit_code, 64) << usage.Shown();
   EXPECT_TRUE(Contains(usage.err, "未知的选项 --bogus")) << usage.err;
+  // A value out of range names the range, as the settings file's messages do.
+  for (const auto& [option, value, range] : {
+           std::tuple{"--jobs", "99", "应为 1 到 16 的整数"},
+           std::tuple{"--retries", "-1", "应为 0 到 10 的整数"},
+           std::tuple{"--wait", "700", "应为 0 到 600 的秒数，如 2、0.5 或范围 1-3"},
+       }) {
+    const CollectorResult refused = RunCollector({{option, value, "links.txt"}});
+    EXPECT_EQ(refused.exit_code, 64) << refused.Shown();
+    EXPECT_TRUE(Contains(refused.err, std::string("tessaly-collect: 选项 ") + option + " 的值 \"" +
+                                          value + "\" 无法使用（" + range + "）\n"))
+        << refused.err;
+  }
+  // The system's reasons are the seller's words too.
+  const std::string missing = files_.Join("没有的链接.txt");
+  const CollectorResult unread = RunCollector({{"--dir", run_directory_.path(), missing}});
+  EXPECT_EQ(unread.exit_code, 66) << unread.Shown();
+  EXPECT_TRUE(
+      Contains(unread.err, "无法读取链接文件 " + ShownPath(missing) + "：找不到该文件或文件夹\n"))
+      << unread.err;
 
   marketplace_.SetImageStatus(Shirt().gallery_images[0], 404);
   const CollectorResult run = Collect(Link(Shirt()), {"--retries", "0"});
   EXPECT_EQ(run.exit_code, 4) << run.Shown();
-  // The status texts are the system's own, in every language.
-  EXPECT_EQ(run.OutLines(), Concat({{kStarted}, ProgressLines(1), {kFinished}}));
-  EXPECT_TRUE(Contains(
-      run.err, "图片未能下载：" + Shirt().gallery_images[0] + "：HTTP 404；写了空占位文件 "))
+  // The status texts are the system's own, in every language; the completion status
+  // says where the files are, since there is nothing to click.
+  EXPECT_EQ(run.OutLines(),
+            Concat({{kStarted},
+                    ProgressLines(1),
+                    {"下载完毕，文件在 " + ShownPath(run_directory_.Join("阿里巴巴"))}}));
+  EXPECT_TRUE(Contains(run.err, "图片未能下载：" + Shirt().gallery_images[0] +
+                                    "：服务器上找不到（HTTP 404）；写了空占位文件 "))
       << run.err;
+  EXPECT_TRUE(Contains(run.err, "；如果再采集一次仍然失败，说明图片已从服务器上删除\n")) << run.err;
   EXPECT_TRUE(
       Contains(run.err, "保存了 5 张图片，写了 1 个空占位文件，保留了 0 个原有文件；宝贝保存在 "))
       << run.err;

@@ -42,11 +42,12 @@ TEST(TerminalWindowTest, AFailedWriteCountsAsKeptWhereAnEarlierFileStays) {
     SCOPED_TRACE(c.name);
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> notes(std::tmpfile(), &std::fclose);
     ASSERT_NE(notes, nullptr);
-    ProgressDisplay display(notes.get(), notes.get(), false);
+    ProgressDisplay display(notes.get(), notes.get(), false, false);
     const Options options;
     TerminalWindow window(options, Text(), false, display);
 
-    window.NotWritten(Utf8ToGbk(std::string(folder.Join(c.name))), c.folder);
+    window.NotWritten(Utf8ToGbk(std::string(folder.Join(c.name))), c.folder,
+                      std::make_error_code(std::errc::no_space_on_device));
 
     EXPECT_EQ(window.tally().kept, c.kept);
     EXPECT_EQ(window.tally().folders_not_made, c.folders_not_made);

@@ -80,7 +80,7 @@ TEST_F(CompletedRecordTest, ARecordThatCannotBeWrittenIsAFailureLikeAnyFile) {
         "\r\ncould not write " +
         tessaly::Utf8Path(ConcatText(GetRunDirectory(), kPathSeparator, Utf8ToGbk("阿里巴巴"),
                                      kPathSeparator, Utf8ToGbk("采集记录.txt"))) +
-        "\r\n";
+        ": it is a folder, not a file; move or rename that folder, then run again\r\n";
     EXPECT_NE(log.find(line), std::string::npos) << log;
     EXPECT_EQ(log.find(line), log.rfind(line)) << log;
   }

@@ -218,6 +218,24 @@ TEST_F(ProductStepTest, PagesThatDoNotArriveWholeAreToldAndTheRunGoesOn) {
           "page-failed:" + unusable + "|701 解析URL地址失败!",
           "page-failed:" + FixtureMarketplace::ProductLink("333333333333") + "|200 OK|cut off",
       }));
+  // The log names each product and its page in words, with how much of a page
+  // that broke off arrived.
+  const std::string log = ReadNativeFile(run_directory_.Join("采集日志.txt"));
+  for (const std::string& line : {
+           "page failed: " + FixtureMarketplace::ProductLink("111111111111") +
+               ": the page of product 111111111111, not found (HTTP 404); check the link: the "
+               "product may have been taken down\r\n",
+           "page failed: " + unusable +
+               ": the description document of product 222222222222, the address is not valid; "
+               "send this line to the developers\r\n",
+           "page failed: " + FixtureMarketplace::ProductLink("333333333333") +
+               ": the page of product 333333333333, cut off: only " +
+               std::to_string(page.size() / 2) + " of " + std::to_string(page.size()) +
+               " bytes arrived; run again; with resume = true in tessaly.ini the products "
+               "collected completely are skipped\r\n",
+       }) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  }
   EXPECT_TRUE(NativeExists(run_directory_.Join("阿里巴巴/完整/444444444444.txt")));
 }
 

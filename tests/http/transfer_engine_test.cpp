@@ -92,13 +92,14 @@ TEST_F(TransferEngineTest, TransientFailuresAreTriedAgainAndTold) {
     int retries;       // the engine's
     int expectedStatus;
     int expectedRetries;  // of the outcome, and events told
+    const char* told;     // what each retry says happened
   };
   const Case cases[] = {
-      {"503 twice, three retries", 2, 503, 3, 200, 2},
-      {"429 with Retry-After", 1, 429, 3, 200, 1},
-      {"503 more often than retries", 5, 503, 2, 503, 2},
-      {"no retries", 1, 500, 0, 500, 0},
-      {"404 is final", 1, 404, 3, 404, 0},
+      {"503 twice, three retries", 2, 503, 3, 200, 2, "server busy (HTTP 503)"},
+      {"429 with Retry-After", 1, 429, 3, 200, 1, "too many requests (HTTP 429)"},
+      {"503 more often than retries", 5, 503, 2, 503, 2, "server busy (HTTP 503)"},
+      {"no retries", 1, 500, 0, 500, 0, ""},
+      {"404 is final", 1, 404, 3, 404, 0, ""},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -125,7 +126,7 @@ TEST_F(TransferEngineTest, TransientFailuresAreTriedAgainAndTold) {
     ASSERT_EQ(events.size(), static_cast<std::size_t>(c.expectedRetries));
     for (std::size_t i = 0; i < events.size(); ++i) {
       EXPECT_EQ(GbkToUtf8(events[i].address), Address(n));
-      EXPECT_EQ(events[i].what, "HTTP " + std::to_string(c.status));
+      EXPECT_EQ(events[i].what, c.told);
       EXPECT_EQ(events[i].nextTry, static_cast<int>(i) + 2);
       EXPECT_EQ(events[i].tries, c.retries + 1);
     }

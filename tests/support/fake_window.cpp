@@ -77,9 +77,9 @@ void FakeWindow::PictureFailed(const PictureFailure& failure) {
          what + "|" + outcome);
 }
 
-void FakeWindow::PageFailed(const Text& address, const Text& statusText, bool cutOff) {
-  Record("page-failed:" + GbkToUtf8(address) + "|" + GbkToUtf8(statusText) +
-         (cutOff ? "|cut off" : ""));
+void FakeWindow::PageFailed(const PageFailure& failure) {
+  Record("page-failed:" + GbkToUtf8(failure.address) + "|" + GbkToUtf8(failure.status) +
+         (failure.cutOff ? "|cut off" : ""));
 }
 
 void FakeWindow::PageUntitled(const Text& address, const Text& keptPage) {

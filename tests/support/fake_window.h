@@ -35,7 +35,7 @@ class FakeWindow : public WindowOperations {
   void ShellOpen(const Text& path) override;
   void ImageSaved(const Text& path) override;
   void PictureFailed(const PictureFailure& failure) override;
-  void PageFailed(const Text& address, const Text& statusText, bool cutOff) override;
+  void PageFailed(const PageFailure& failure) override;
   void PageUntitled(const Text& address, const Text& keptPage) override;
 
   // What happened, in order: "status:<text>", "enabled:<0|1>", "settings",

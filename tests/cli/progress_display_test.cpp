@@ -1,0 +1,76 @@
+#include "cli/progress_display.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/fixture_server.h"
+
+namespace tessaly::testing {
+namespace {
+
+using cli::ProgressDisplay;
+using cli::TerminalColumns;
+
+TEST(ProgressDisplayTest, ColumnsCountWideCharactersTwice) {
+  struct Case {
+    const char* text;
+    std::size_t columns;
+  };
+  for (const Case& c : {
+           Case{"", 0},
+           Case{"(7 images saved)", 16},
+           Case{"共检测到 2 个", 13},
+           Case{"（已保存 7 张图片）", 19},
+           Case{"…", 1},
+       }) {
+    EXPECT_EQ(TerminalColumns(c.text), c.columns) << c.text;
+  }
+}
+
+std::string Written(std::FILE* file) {
+  std::string text;
+  std::rewind(file);
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
+    text.push_back(static_cast<char>(c));
+  return text;
+}
+
+// The same frames, with and without escape sequences: without, a shorter frame
+// is followed by blanks over what the longer one left, in terminal columns.
+TEST(ProgressDisplayTest, ALineIsRedrawnWithEscapesOnlyWhereTheTerminalShowsThem) {
+  const ScopedEnv chinese("TESSALY_LANGUAGE", "zh_CN");
+  struct Case {
+    bool escapes;
+    std::string written;
+  };
+  for (const Case& c : {
+           Case{true,
+                "\r\x1b[K共检测到 10 个宝贝  （已保存 0 张图片）"
+                "\r\x1b[K第 2 个  （已保存 0 张图片）"
+                "\r\x1b[K第 2 个  （已保存 0 张图片）\n"
+                "下载完毕\n"},
+           Case{false,
+                "\r共检测到 10 个宝贝  （已保存 0 张图片）"
+                "\r第 2 个  （已保存 0 张图片）" +
+                    std::string(11, ' ') +
+                    "\r第 2 个  （已保存 0 张图片）\n"
+                    "下载完毕\n"},
+       }) {
+    SCOPED_TRACE(c.escapes);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
+    ASSERT_NE(out, nullptr);
+    {
+      ProgressDisplay display(out.get(), out.get(), true, c.escapes);
+      display.Status("共检测到 10 个宝贝", true);
+      display.Status("第 2 个", true);
+      display.Status("下载完毕", false);
+    }
+    EXPECT_EQ(Written(out.get()), c.written);
+  }
+}
+
+}  // namespace
+}  // namespace tessaly::testing
