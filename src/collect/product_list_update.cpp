@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "collect/overview_page.h"
@@ -111,6 +112,7 @@ void UpdateProductList(RunState& state) {
   const Text listPath = ConcatText(category, kPathSeparator, ProductListName());
   const Text pagePath = ConcatText(category, kPathSeparator, OverviewPageName());
   bool pageWritten = true;
+  std::error_code pageError;
   // The page is made under the list's lock, so that of two runs ending at once the
   // later list never gets the earlier page.
   const bool listWritten = RewriteAppendedFile(listPath, [&](const Bytes& bytes) {
@@ -125,11 +127,12 @@ void UpdateProductList(RunState& state) {
     const std::vector<ProductListRow> merged = MergeProductRows(std::move(earlier), rows);
     const std::string page = OverviewPage(merged, filesIn);
     pageWritten = WriteFileBytes(pagePath, Bytes(page.begin(), page.end()));
+    if (!pageWritten) pageError = LastFileError();
     const std::string list = ProductListBytes(merged);
     return std::optional<Bytes>(Bytes(list.begin(), list.end()));
   });
-  if (!listWritten) ReportNotWritten(state, state.ProductIndex, listPath, false);
-  if (!pageWritten) ReportNotWritten(state, state.ProductIndex, pagePath, false);
+  if (!listWritten) ReportNotWritten(state, state.ProductIndex, listPath, false, LastFileError());
+  if (!pageWritten) ReportNotWritten(state, state.ProductIndex, pagePath, false, pageError);
 }
 
 }  // namespace tessaly

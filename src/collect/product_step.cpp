@@ -76,7 +76,8 @@ bool ProductStep(RunState& state) {
     state.ProductPageAnswered = true;
   } else if (answer.connectionFailed && !state.ProductPageAnswered) {
     // The page still goes into the run's log: nothing the run learnt is lost.
-    ReportPageFailure(state, pageAddress, status, pageComplete);
+    ReportPageFailure(state, PageFailure::Page::kProductPage, pageAddress, status, pageComplete,
+                      answer);
     StopWithoutNetwork(state);
     return false;
   }

@@ -520,7 +520,9 @@ TEST_F(CollectCliTest, NoNetworkAtTheFirstProductPageEndsWithCodeTwoAndTheGatesM
   EXPECT_EQ(result.OutLines(), (Lines{kStarted, ProgressLines(2)[0], kStarted}));
   EXPECT_TRUE(Contains(result.err, "信息：网络似乎有问题！")) << result.err;
   // The page that failed is told and kept in the log; the next one was never tried.
-  EXPECT_TRUE(Contains(result.err, Link(Cup()) + ": 711 ")) << result.err;
+  EXPECT_TRUE(Contains(result.err, "page failed: " + Link(Cup()) + ": the page of product " +
+                                       Cup().id + ", connection failed;"))
+      << result.err;
   EXPECT_FALSE(Contains(result.err, Link(Shirt()))) << result.err;
   EXPECT_EQ(
       DescribeTree(run_directory_.path()),
