@@ -74,6 +74,7 @@ class DevTools:
 
         self.process = subprocess.Popen(
             [chromium, "--headless=new", "--remote-debugging-pipe", "--no-sandbox",
+             "--disable-dev-shm-usage",
              "--disable-gpu", "--no-first-run", "--disable-extensions",
              "--user-data-dir=" + str(profile), "about:blank"],
             pass_fds=(3, 4), preexec_fn=child,
