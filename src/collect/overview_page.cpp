@@ -40,6 +40,10 @@ bool IsUnreserved(unsigned char c) {
   return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
 }
 
+bool IsWebAddress(const std::string& address) {
+  return address.starts_with("https://") || address.starts_with("http://");
+}
+
 std::string Join(const std::string& folder, const std::string& name) {
   return folder.empty() ? name : folder + "/" + name;
 }
@@ -108,8 +112,14 @@ void AddCard(std::string& page, const ProductListRow& row, const FolderFiles& fi
     }
     page += "</div>\n";
   }
-  page += "<h2><a href=\"" + HtmlEscaped(row.link) + "\">" +
-          HtmlEscaped(row.title.empty() ? "（没有标题）" : row.title) + "</a></h2>\n";
+  const std::string title = HtmlEscaped(row.title.empty() ? "（没有标题）" : row.title);
+  // A list edited by hand may hold anything in its link column: only a web address
+  // becomes a link, so the page never runs what a cell says.
+  if (IsWebAddress(row.link)) {
+    page += "<h2><a href=\"" + HtmlEscaped(row.link) + "\">" + title + "</a></h2>\n";
+  } else {
+    page += "<h2>" + title + "</h2>\n";
+  }
   page += "<dl>";
   AddField(page, "价格", row.price);
   AddField(page, "货号", row.itemNumber);
@@ -171,7 +181,7 @@ std::string HtmlEscaped(const std::string& text) {
 }
 
 std::string OverviewPage(const std::vector<ProductListRow>& rows, const FolderFiles& filesIn) {
-  // Newest first; a run's products among themselves keep the list's order.
+  // Newest first; of two with the same time, the later in the list.
   std::vector<const ProductListRow*> order;
   for (const ProductListRow& row : rows) order.push_back(&row);
   std::reverse(order.begin(), order.end());

@@ -102,7 +102,7 @@ std::vector<ProductListRow> ReadProductList(std::string_view bytes) {
   }
   std::vector<ProductListRow> rows;
   for (CsvRow& cells : ParseCsv(text)) {
-    if (cells.empty() || cells == ColumnNames() || cells[0] == ColumnNames()[0]) continue;
+    if (cells.empty() || cells[0] == ColumnNames()[0]) continue;
     ProductListRow row = RowOf(std::move(cells));
     if (!row.id.empty()) rows.push_back(std::move(row));
   }

@@ -124,6 +124,7 @@ TEST(OverviewPageTest, AddressesAndTextsAreWrittenSoThatNothingBreaksThePage) {
 TEST(OverviewPageTest, CardsShowThePicturesFromTheFolderNewestFirst) {
   ProductListRow old = Row("111111111111", "旧<杯>");
   old.time = "2026-12-01 09:00:00";
+  old.link = "javascript:alert(1)";  // a list edited by hand
   ProductListRow fresh = Row("222222222222", "新 碗#1", "不完整：图片失败 1");
   fresh.time = "2026-12-13 09:00:00";
   const auto files = [](const std::string& folder) -> std::vector<std::string> {
@@ -136,7 +137,10 @@ TEST(OverviewPageTest, CardsShowThePicturesFromTheFolderNewestFirst) {
 
   EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_EQ(page.find("旧<杯>"), std::string::npos);
-  EXPECT_NE(page.find("旧&lt;杯&gt;"), std::string::npos);
+  EXPECT_NE(page.find("<h2>旧&lt;杯&gt;</h2>"), std::string::npos);
+  EXPECT_EQ(page.find("javascript:"), std::string::npos);
+  EXPECT_NE(page.find("<a href=\"https://detail.1688.com/offer/222222222222.html\">"),
+            std::string::npos);
   // The newer product's card comes first, stands out, and its main pictures are in
   // the run's order, the first one large.
   const std::size_t freshCard = page.find("<article class=\"card incomplete\"");

@@ -144,6 +144,25 @@ class GuiTest : public ::testing::Test {
     return app_->FindWindowTitled(Utf8ToWide(ui::kMainWindow.title), kWindowClass);
   }
 
+  // The app started on the link of a product whose page is the wall, 开始采集 pressed:
+  // its main window and the settings window the run opened (nullptr where none came).
+  struct AtTheWall {
+    HWND main = nullptr;
+    HWND settings = nullptr;
+  };
+  AtTheWall StartAtTheWall(const std::string& id) {
+    FixtureProduct walled = Product(id, "被拦截");
+    walled.wall = true;
+    marketplace_.AddProduct(walled);
+    AtTheWall at;
+    at.main = Start();
+    if (at.main == nullptr) return at;
+    SetTextOf(Control(at.main, ui::kMainWindow, "编辑框1"), Link(id));
+    Click(Control(at.main, ui::kMainWindow, "按钮1"));
+    at.settings = app_->FindWindowTitled(Utf8ToWide(ui::kSettingsWindow.title), kWindowClass, 30s);
+    return at;
+  }
+
   // The message box of the app with this caption: its text, after pressing OK.
   std::wstring AnswerMessageBox(std::wstring_view caption) {
     const HWND box = app_->FindWindowTitled(caption, kDialogClass);
@@ -369,16 +388,8 @@ TEST_F(GuiTest, ARunDirectoryThatTakesNothingIsToldOnlyOnSave) {
 }
 
 TEST_F(GuiTest, TheWallOpensTheSettingsWindowByItself) {
-  FixtureProduct walled = Product("710000000009", "被拦截");
-  walled.wall = true;
-  marketplace_.AddProduct(walled);
-  const HWND main = Start();
+  const auto [main, settings] = StartAtTheWall("710000000009");
   ASSERT_NE(main, nullptr);
-  SetTextOf(Control(main, ui::kMainWindow, "编辑框1"), Link("710000000009"));
-  Click(Control(main, ui::kMainWindow, "按钮1"));
-
-  const HWND settings =
-      app_->FindWindowTitled(Utf8ToWide(ui::kSettingsWindow.title), kWindowClass, 30s);
   ASSERT_NE(settings, nullptr);
   // Asked for by the run, made by the main window's thread and owned by that window,
   // so it stays in front of it.
@@ -684,15 +695,8 @@ std::vector<HWND> SettingsWindows(const AppProcess& app) {
 // After the wall, the window that opened by itself takes the keyboard: a cookie typed
 // and one pasted with Ctrl+V are saved with Tab and Space on 保存.
 TEST_F(GuiTest, TheWallsSettingsWindowTakesTypedAndPastedCookies) {
-  FixtureProduct walled = Product("710000000007", "被拦截");
-  walled.wall = true;
-  marketplace_.AddProduct(walled);
-  const HWND main = Start();
+  const auto [main, settings] = StartAtTheWall("710000000007");
   ASSERT_NE(main, nullptr);
-  SetTextOf(Control(main, ui::kMainWindow, "编辑框1"), Link("710000000007"));
-  Click(Control(main, ui::kMainWindow, "按钮1"));
-  const HWND settings =
-      app_->FindWindowTitled(Utf8ToWide(ui::kSettingsWindow.title), kWindowClass, 30s);
   ASSERT_NE(settings, nullptr);
   SetForegroundWindow(settings);
   ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == settings; }, 5s));
@@ -723,18 +727,11 @@ TEST_F(GuiTest, TheWallsSettingsWindowTakesTypedAndPastedCookies) {
 // One settings window at a time: a second run's wall and the menu bring the open one
 // to the front instead of opening another.
 TEST_F(GuiTest, ASecondRequestBringsTheOpenSettingsWindowToTheFront) {
-  FixtureProduct walled = Product("710000000008", "被拦截");
-  walled.wall = true;
-  marketplace_.AddProduct(walled);
-  const HWND main = Start();
+  const auto [main, settings] = StartAtTheWall("710000000008");
   ASSERT_NE(main, nullptr);
-  SetTextOf(Control(main, ui::kMainWindow, "编辑框1"), Link("710000000008"));
+  ASSERT_NE(settings, nullptr);
   const HWND start = Control(main, ui::kMainWindow, "按钮1");
   const HWND status = Control(main, ui::kMainWindow, "标签1");
-  Click(start);
-  const HWND settings =
-      app_->FindWindowTitled(Utf8ToWide(ui::kSettingsWindow.title), kWindowClass, 30s);
-  ASSERT_NE(settings, nullptr);
   EXPECT_EQ(GetWindow(settings, GW_OWNER), main);
 
   // The second run meets the wall too, and asks for the window.

@@ -86,19 +86,10 @@ void MainWindow::ShowSettingsWindow(bool modal, std::function<void()> done) {
     settings_->activateWindow();
     return;
   }
-  // Qt's ownership from here on: the window deletes itself once finished, and goes
-  // with this one.
+  // A child of this window: it stays in front of it, and goes with it.
   auto* window = new SettingsWindow(this);
   settings_ = window;
-  window->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
-  QObject::connect(
-      window, &QDialog::finished, window,
-      [window, done = std::move(done)] {
-        window->deleteLater();
-        done();
-      },
-      Qt::SingleShotConnection);
-  window->show();
+  ShowUntilFinished(window, modal, std::move(done));
   window->raise();
   window->activateWindow();
 }

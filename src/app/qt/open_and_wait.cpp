@@ -74,19 +74,21 @@ void OpenAndWait(const std::function<void(bool modal, std::function<void()> clos
   }
 }
 
+void ShowUntilFinished(QDialog* dialog, bool modal, std::function<void()> closed) {
+  dialog->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+  QObject::connect(
+      dialog, &QDialog::finished, dialog,
+      [dialog, closed = std::move(closed)] {
+        dialog->deleteLater();
+        closed();
+      },
+      Qt::SingleShotConnection);
+  dialog->show();
+}
+
 void OpenDialogAndWait(const std::function<std::unique_ptr<QDialog>()>& make) {
   OpenAndWait([make](bool modal, std::function<void()> closed) {
-    // Qt's ownership from here on: the dialog deletes itself once finished.
-    QDialog* dialog = make().release();
-    dialog->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
-    QObject::connect(
-        dialog, &QDialog::finished, dialog,
-        [dialog, closed = std::move(closed)] {
-          dialog->deleteLater();
-          closed();
-        },
-        Qt::SingleShotConnection);
-    dialog->show();
+    ShowUntilFinished(make().release(), modal, std::move(closed));
   });
 }
 

@@ -16,6 +16,10 @@ namespace tessaly {
 // strand the caller. Without an application it returns at once.
 void OpenAndWait(const std::function<void(bool modal, std::function<void()> closed)>& open);
 
+// Shows `dialog` with the given modality; Qt owns it from here on. Once it is
+// finished it deletes itself and `closed` is called.
+void ShowUntilFinished(QDialog* dialog, bool modal, std::function<void()> closed);
+
 // Opens a window without owner made by `make` (on the user-interface thread, so each
 // opening creates it afresh) and waits as OpenAndWait does; the window is destroyed
 // once closed.
