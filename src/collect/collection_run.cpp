@@ -71,23 +71,24 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
   SweepFolder(state, GetRunDirectory());
 
   const int count = state.ProductCount;
-  state.ProductIndex = 1;
-  for (int pass = 0; pass < count; ++pass) {
-    window.SetStatus(ProgressText(state.ProductCount, state.ProductIndex));
-    state.MatchedText = state.IdMatcher.MatchText(state.ProductIndex);
-    state.ProductId = ReplaceText(state.MatchedText, ".html", "", 1, kAllOccurrences, true);
-    const Text productId = state.ProductId;
+  for (int index = 1; index <= count; ++index) {
+    window.SetStatus(ProgressText(count, index));
+    ProductState& product = state.Product;
+    product = ProductState{};
+    product.ProductIndex = index;
+    product.MatchedText = state.IdMatcher.MatchText(index);
+    product.ProductId = ReplaceText(product.MatchedText, ".html", "", 1, kAllOccurrences, true);
+    product.PageAddress = ProductPageAddress(product.MatchedText);
     // Collected completely before, with these boxes: after the wall, a run that
     // resumes asks the marketplace for nothing it has.
     if (state.Settings.resume &&
-        CollectedBefore(state, productId, TickedBoxes(window, state.Settings))) {
-      window.ProductSkipped(ProductPageAddress(state.MatchedText));
-      ++state.ProductIndex;
+        CollectedBefore(state, product.ProductId, TickedBoxes(window, state.Settings))) {
+      window.ProductSkipped(product.PageAddress);
       continue;
     }
     // This page may be asked for while the product before's pictures still arrive,
     // never while those of the one before that do.
-    SettlePictures(state, state.ProductIndex - 2);
+    SettlePictures(state, index - 2);
     if (RunStopSignal().Requested()) return StopRun(state, started);
     if (!ProductStep(state)) {
       if (RunStopSignal().Requested()) return StopRun(state, started);
@@ -100,9 +101,8 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
     DescriptionImageStep(state);
     SkuImageStep(state);
     VideoStep(state);
-    ProductStepsDone(state, state.ProductIndex, productId);
+    ProductStepsDone(state, index, product.ProductId);
     if (RunStopSignal().Requested()) return StopRun(state, started);
-    ++state.ProductIndex;
   }
   SettlePictures(state);
   if (RunStopSignal().Requested()) return StopRun(state, started);

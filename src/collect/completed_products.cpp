@@ -137,7 +137,7 @@ std::string TickedBoxes(WindowOperations& window, const RunSettings& settings) {
 
 bool BoxTicked(RunState& state, CheckBox box) {
   const bool ticked = state.Window.IsTicked(box);
-  std::string& boxes = state.Products[state.ProductIndex].boxes;
+  std::string& boxes = state.Products[state.Product.ProductIndex].boxes;
   boxes.resize(std::size(kRecordedBoxes), '0');
   const auto place = std::find(std::begin(kRecordedBoxes), std::end(kRecordedBoxes), box);
   boxes[place - std::begin(kRecordedBoxes)] = ticked ? '1' : '0';
@@ -158,6 +158,7 @@ void TidyCompletedRecord(RunState& state) {
 }
 
 void CountProductFailure(RunState& state, int product, ProductFailure kind) {
+  if (product == kNoProduct) return;
   ProductProgress& progress = state.Products[product];
   ++progress.failures;
   if (!progress.firstFailure) progress.firstFailure = kind;

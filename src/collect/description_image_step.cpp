@@ -32,7 +32,7 @@ void DescriptionImageStep(RunState& state) {
   const Text folder = PrepareImageFolder(state, "详情图"_gbk);
 
   // The page only names the description document; its pictures stand in there.
-  const Text& documentAddress = state.Product.descriptionAddress;
+  const Text& documentAddress = state.Product.Page.descriptionAddress;
   Text status;
   bool complete = false;
   PageAnswer answer;
@@ -43,7 +43,7 @@ void DescriptionImageStep(RunState& state) {
                       complete, answer);
   }
   SavePictures(
-      state, NumberedPictureJobs(DocumentPictures(state.Product.layout, document, answer), folder));
+      state, NumberedPictureJobs(DocumentPictures(state.Product.Page.layout, document, answer), folder));
 }
 
 }  // namespace tessaly

@@ -10,7 +10,7 @@ void MainImageStep(RunState& state) {
   if (!BoxTicked(state, CheckBox::kMainImages)) return;
   const Text folder = PrepareImageFolder(state, "主图"_gbk);
 
-  SavePictures(state, NumberedPictureJobs(state.Product.gallery, folder));
+  SavePictures(state, NumberedPictureJobs(state.Product.Page.gallery, folder));
 }
 
 }  // namespace tessaly

@@ -27,8 +27,8 @@ bool WorthKeeping(const RunState& state, const Text& address, const Text& path) 
 
 void QueuePicture(RunState& state, const Text& address, const Text& path) {
   state.PendingPictures.push_back(
-      {state.Engine->SubmitPicture(address, path), address, path, state.ProductIndex});
-  ProductPictureQueued(state, state.ProductIndex);
+      {state.Engine->SubmitPicture(address, path), address, path, state.Product.ProductIndex});
+  ProductPictureQueued(state, state.Product.ProductIndex);
 }
 
 void SettlePictures(RunState& state, int lastProduct) {

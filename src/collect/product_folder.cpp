@@ -19,7 +19,7 @@ Text WithoutSeparator(Text folder) {
 
 Text ProductFolder(const RunState& state) {
   return ConcatText(GetRunDirectory(), kPathSeparator, state.CategoryFolder,
-                    state.ProductFolderName);
+                    state.Product.ProductFolderName);
 }
 
 void SweepFolder(RunState& state, const Text& folder) {
@@ -46,7 +46,8 @@ bool EnsureFolder(RunState& state, const Text& folder) {
     }
   }
   if (!there) {
-    ReportNotWritten(state, state.ProductIndex, detail_folder::WithoutSeparator(folder), true, why);
+    ReportNotWritten(state, state.Product.ProductIndex, detail_folder::WithoutSeparator(folder),
+                     true, why);
   }
   return there;
 }

@@ -5,7 +5,7 @@
 
 namespace tessaly {
 
-// RunDirectory + "/" + CategoryFolder + ProductFolderName. With an empty folder
+// RunDirectory + "/" + CategoryFolder + the product's ProductFolderName. With an empty folder
 // name this is the category folder itself (with a trailing separator).
 Text ProductFolder(const RunState& state);
 

@@ -131,8 +131,9 @@ void UpdateProductList(RunState& state) {
     const std::string list = ProductListBytes(merged);
     return std::optional<Bytes>(Bytes(list.begin(), list.end()));
   });
-  if (!listWritten) ReportNotWritten(state, state.ProductIndex, listPath, false, LastFileError());
-  if (!pageWritten) ReportNotWritten(state, state.ProductIndex, pagePath, false, pageError);
+  // The category's files, not any one product's: no product is the less complete for them.
+  if (!listWritten) ReportNotWritten(state, kNoProduct, listPath, false, LastFileError());
+  if (!pageWritten) ReportNotWritten(state, kNoProduct, pagePath, false, pageError);
 }
 
 }  // namespace tessaly

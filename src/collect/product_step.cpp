@@ -44,16 +44,17 @@ void StopWithoutNetwork(RunState& state) {
   window.SetStartEnabled(true);
 }
 
-Text ProductInfo(const RunState& state, const Text& pageAddress) {
-  return ConcatText("宝贝id："_gbk, state.ProductId, "\r\n宝贝链接："_gbk, pageAddress,
-                    "\r\n标题："_gbk, state.Title, "\r\n货号："_gbk, state.ItemNumber,
-                    "\r\n价格："_gbk, state.Price);
+Text ProductInfo(const ProductState& product) {
+  return ConcatText("宝贝id："_gbk, product.ProductFileStem, "\r\n宝贝链接："_gbk,
+                    product.PageAddress, "\r\n标题："_gbk, product.Page.title, "\r\n货号："_gbk,
+                    product.Page.itemNumber, "\r\n价格："_gbk, product.Page.price);
 }
 
 }  // namespace
 
 bool ProductStep(RunState& state) {
-  const Text pageAddress = ProductPageAddress(state.MatchedText);
+  ProductState& product = state.Product;
+  const Text& pageAddress = product.PageAddress;
   // Asked for every product, so a value saved in the settings window during a run
   // counts from the next product on. An exported cookie file gives the cookies
   // for this page at this moment.
@@ -62,15 +63,15 @@ bool ProductStep(RunState& state) {
     state.CookieFileTooLargeTold = true;
     state.Window.ShowMessage(CookieFileTooLargeMessage(), 0, "提示"_gbk);
   }
-  state.CookieText = cookieFile->content.ValueFor(pageAddress, std::time(nullptr));
+  product.CookieText = cookieFile->content.ValueFor(pageAddress, std::time(nullptr));
   // Cookies always count as supplied, also when empty; the merged value written
   // back into CookieText is never used, the next product reads the file again.
   Text status;
   bool pageComplete = false;
   PaceProductPage(state);
   PageAnswer answer;
-  state.PageText = RequestPage(state, pageAddress, &state.CookieText, &status, &pageComplete,
-                               &answer, ProductPageHeaders(state.Settings));
+  product.PageText = RequestPage(state, pageAddress, &product.CookieText, &status, &pageComplete,
+                                 &answer, ProductPageHeaders(state.Settings));
   if (RunStopSignal().Requested()) return false;
   if (answer.answered) {
     state.ProductPageAnswered = true;
@@ -84,18 +85,18 @@ bool ProductStep(RunState& state) {
 
   // The page is read here once; the steps after this one take what they need from
   // the product and never read the page again.
-  state.Product = ReadProductPage(state.PageText);
-  state.Title = state.Product.title;
-  ProductProgress& progress = state.Products[state.ProductIndex];
-  progress.id = state.ProductId;
+  product.Page = ReadProductPage(product.PageText);
+  const Text& title = product.Page.title;
+  ProductProgress& progress = state.Products[product.ProductIndex];
+  progress.id = product.ProductId;
   progress.link = pageAddress;
-  progress.title = state.Title;
-  progress.itemNumber = state.Product.itemNumber;
-  progress.price = state.Product.price;
-  if (MeetsWall(state.PageText, state.Product, answer.finalAddress)) {
+  progress.title = title;
+  progress.itemNumber = product.Page.itemNumber;
+  progress.price = product.Page.price;
+  if (MeetsWall(product.PageText, product.Page, answer.finalAddress)) {
     // The product before has its pictures whole and in place before the run ends.
     SettlePictures(state);
-    ProductMetWall(state, state.ProductIndex);
+    ProductMetWall(state, product.ProductIndex);
     StopAtWall(state, pageAddress);
     return false;
   }
@@ -105,30 +106,29 @@ bool ProductStep(RunState& state) {
   // layout no reader knows yet is there to be looked at.
   if (!ReportPageFailure(state, PageFailure::Page::kProductPage, pageAddress, status, pageComplete,
                          answer) &&
-      state.Title.empty()) {
+      title.empty()) {
     ReportPageUntitled(state, pageAddress, KeepUnreadPage(state, answer.body));
   }
 
   // The title stays whole for the information file; only the folder name is made
   // safe for the file system.
-  state.ProductFolderName = SafeName(state.Title);
-  state.Products[state.ProductIndex].folderName = state.ProductFolderName;
+  product.ProductFolderName = SafeName(title);
+  progress.folderName = product.ProductFolderName;
   MakeCategoryFolder(state);
   const Text productFolder = ProductFolder(state);
   // Without a title the products go into the category folder itself.
-  if (!state.ProductFolderName.empty()) EnsureFolder(state, productFolder);
+  if (!product.ProductFolderName.empty()) EnsureFolder(state, productFolder);
 
   static const Text kInfoSuffix = ".txt";
-  state.ProductId = SafeName(SanitizeName(state.ProductId), kInfoSuffix);
+  product.ProductFileStem = SafeName(SanitizeName(product.ProductId), kInfoSuffix);
   if (BoxTicked(state, CheckBox::kProductInfo)) {
-    state.ItemNumber = state.Product.itemNumber;
-    state.Price = state.Product.price;
-    const Text infoFile = ConcatText(productFolder, kPathSeparator, state.ProductId, kInfoSuffix);
+    const Text infoFile =
+        ConcatText(productFolder, kPathSeparator, product.ProductFileStem, kInfoSuffix);
     // A page cut off mid-way may lack the price or the item number: it never
     // replaces the record an earlier, complete page gave.
     if ((pageComplete || !PathExists(infoFile)) &&
-        !WriteFileBytes(infoFile, ToBytes(ProductInfo(state, pageAddress)))) {
-      ReportNotWritten(state, state.ProductIndex, infoFile, false, LastFileError());
+        !WriteFileBytes(infoFile, ToBytes(ProductInfo(product)))) {
+      ReportNotWritten(state, product.ProductIndex, infoFile, false, LastFileError());
     }
   }
   return true;

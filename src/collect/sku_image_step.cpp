@@ -13,7 +13,7 @@ void SkuImageStep(RunState& state) {
   const Text folder = PrepareImageFolder(state, "SKU图"_gbk);
 
   std::vector<PictureJob> jobs;
-  for (const SkuPicture& picture : state.Product.skus) {
+  for (const SkuPicture& picture : state.Product.Page.skus) {
     jobs.push_back({picture.address, ConcatText(folder, kPathSeparator, picture.fileName)});
   }
   SavePictures(state, jobs);

@@ -16,16 +16,16 @@ Text KeepUnreadPage(RunState& state, const Bytes& page) {
   static const Text kSuffix = ".html";
   const Text folder = UnreadPageFolder();
   if (!PathExists(folder) && !MakeDirectory(folder) && !PathExists(folder)) {
-    ReportNotWritten(state, state.ProductIndex, folder, true, LastFileError());
+    ReportNotWritten(state, state.Product.ProductIndex, folder, true, LastFileError());
     return {};
   }
   SweepFolder(state, folder);
   // The ID is twelve digits as the link box gives it; made safe all the same, as
   // every name of the run is.
-  const Text path =
-      ConcatText(folder, kPathSeparator, SafeName(SanitizeName(state.ProductId), kSuffix), kSuffix);
+  const Text path = ConcatText(folder, kPathSeparator,
+                               SafeName(SanitizeName(state.Product.ProductId), kSuffix), kSuffix);
   if (!WriteFileBytes(path, page)) {
-    ReportNotWritten(state, state.ProductIndex, path, false, LastFileError());
+    ReportNotWritten(state, state.Product.ProductIndex, path, false, LastFileError());
     return {};
   }
   return path;

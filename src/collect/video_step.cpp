@@ -21,9 +21,9 @@ constexpr std::size_t kVideoBodyCap = std::size_t{512} << 20;
 }  // namespace
 
 void VideoStep(RunState& state) {
-  if (!state.Settings.video || state.Product.videoAddress.empty()) return;
+  if (!state.Settings.video || state.Product.Page.videoAddress.empty()) return;
   const Text folder = PrepareImageFolder(state, "主图视频"_gbk);
-  const Text& address = state.Product.videoAddress;
+  const Text& address = state.Product.Page.videoAddress;
   const Text path = ConcatText(folder, kPathSeparator, "1.mp4");
 
   // Queued and settled as a picture is (SettlePicture), so a video that fails keeps
@@ -35,8 +35,8 @@ void VideoStep(RunState& state) {
     state.Engine = own.get();
   }
   state.PendingPictures.push_back({state.Engine->SubmitPicture(address, path, kVideoBodyCap),
-                                   address, path, state.ProductIndex});
-  ProductPictureQueued(state, state.ProductIndex);
+                                   address, path, state.Product.ProductIndex});
+  ProductPictureQueued(state, state.Product.ProductIndex);
   if (own) {
     SettlePictures(state);
     state.Engine = nullptr;

@@ -53,11 +53,11 @@ TEST_F(VideoTest, AVideoBeyondThePictureCapArrivesWholeThroughItsRedirect) {
   std::filesystem::create_directories(NativePath(run_directory_.Join("阿里巴巴/带视频的杯子")));
   RunState state(window_);
   state.CategoryFolder = ConcatText(Utf8ToGbk("阿里巴巴"), kPathSeparator);
-  state.ProductFolderName = Utf8ToGbk(product_.title);
-  state.ProductIndex = 1;
+  state.Product.ProductFolderName = Utf8ToGbk(product_.title);
+  state.Product.ProductIndex = 1;
   state.Settings.video = true;
-  state.Product.gallery = {product_.gallery_images[0]};
-  state.Product.videoAddress = product_.video;
+  state.Product.Page.gallery = {product_.gallery_images[0]};
+  state.Product.Page.videoAddress = product_.video;
   const std::string picture = FixtureMarketplace::ImageBytes(product_.gallery_images[0]);
   const std::string video = FixtureMarketplace::VideoBytes(product_.video);
   ASSERT_GT(video.size(), picture.size());
