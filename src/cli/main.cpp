@@ -6,9 +6,13 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "text/wide_text.h"
+#include "base/wide_text.h"
 #endif
 
+#include "base/desktop.h"
+#include "base/file_primitives.h"
+#include "base/gbk.h"
+#include "base/language.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
 #include "cli/options.h"
@@ -18,10 +22,6 @@
 #include "cli/terminal_window.h"
 #include "collect/collection_run.h"
 #include "collect/run_settings.h"
-#include "text/desktop.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
-#include "text/language.h"
 
 namespace tessaly::cli {
 namespace {

@@ -8,13 +8,13 @@
 #include <memory>
 #include <system_error>
 
+#include "base/error_words.h"
+#include "base/file_primitives.h"
+#include "base/gbk.h"
+#include "base/language.h"
 #include "cli/console.h"
 #include "collect/cookie_file.h"
 #include "collect/cookie_file_check.h"
-#include "text/error_words.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
-#include "text/language.h"
 #include "text/text_file.h"
 
 namespace tessaly::cli {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "cli/options.h"
 #include "collect/run_settings.h"
-#include "text/text.h"
 
 // What the collector needs before a run can start: the links, the run directory and
 // the cookie file. Each answers false with a message for the user instead of

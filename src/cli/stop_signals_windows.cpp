@@ -4,9 +4,9 @@
 
 #include <windows.h>
 
+#include "base/stop_signal.h"
 #include "cli/exit_codes.h"
 #include "cli/stop_signals.h"
-#include "text/stop_signal.h"
 
 namespace tessaly::cli {
 namespace {

@@ -5,13 +5,13 @@
 #include <system_error>
 #include <utility>
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
+#include "base/language.h"
 #include "cli/console.h"
 #include "collect/category_folder.h"
 #include "collect/cookie_file.h"
 #include "collect/cookie_page_address.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
-#include "text/language.h"
 
 namespace tessaly::cli {
 namespace {

@@ -1,8 +1,8 @@
 #include "collect/addresses.h"
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "config/hosts.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/text.h"
+#include "base/text.h"
 
 // The fixed addresses of the system, built from the compiled-in host names.
 namespace tessaly {

@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "collect/product_folder.h"
 #include "collect/safe_name.h"
 #include "collect/sanitize_name.h"
 #include "text/character_search.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {

@@ -2,6 +2,9 @@
 
 #include <ctime>
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
+#include "base/stop_signal.h"
 #include "collect/addresses.h"
 #include "collect/category_folder.h"
 #include "collect/completed_products.h"
@@ -13,9 +16,6 @@
 #include "collect/run_state.h"
 #include "collect/steps.h"
 #include "http/transfer_engine.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
-#include "text/stop_signal.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/appended_file.h"
+#include "base/file_primitives.h"
+#include "base/gbk.h"
+#include "base/local_time.h"
 #include "collect/run_failures.h"
-#include "text/appended_file.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
-#include "text/local_time.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {

@@ -3,8 +3,8 @@
 #include <mutex>
 #include <string_view>
 
-#include "text/file_primitives.h"
-#include "text/gbk.h"
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "text/text_file.h"
 #include "text/text_primitives.h"
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "base/text.h"
 #include "http/cookie_file_forms.h"
-#include "text/text.h"
 
 namespace tessaly {
 

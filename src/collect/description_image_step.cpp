@@ -1,3 +1,4 @@
+#include "base/gbk.h"
 #include "collect/completed_products.h"
 #include "collect/description_document.h"
 #include "collect/page_request.h"
@@ -6,7 +7,6 @@
 #include "collect/run_failures.h"
 #include "collect/save_image.h"
 #include "collect/steps.h"
-#include "text/gbk.h"
 
 namespace tessaly {
 namespace {
@@ -42,8 +42,8 @@ void DescriptionImageStep(RunState& state) {
     ReportPageFailure(state, PageFailure::Page::kDescriptionDocument, documentAddress, status,
                       complete, answer);
   }
-  SavePictures(
-      state, NumberedPictureJobs(DocumentPictures(state.Product.Page.layout, document, answer), folder));
+  SavePictures(state, NumberedPictureJobs(
+                          DocumentPictures(state.Product.Page.layout, document, answer), folder));
 }
 
 }  // namespace tessaly

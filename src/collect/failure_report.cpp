@@ -2,11 +2,11 @@
 
 #include <ctime>
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
+#include "base/language.h"
+#include "base/local_time.h"
 #include "collect/failure_words.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
-#include "text/language.h"
-#include "text/local_time.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {

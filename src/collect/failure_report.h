@@ -6,8 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "base/text.h"
 #include "collect/window_operations.h"
-#include "text/text.h"
 
 namespace tessaly {
 

@@ -1,8 +1,8 @@
+#include "base/gbk.h"
 #include "collect/completed_products.h"
 #include "collect/product_folder.h"
 #include "collect/save_image.h"
 #include "collect/steps.h"
-#include "text/gbk.h"
 
 namespace tessaly {
 

@@ -2,10 +2,10 @@
 
 #include <chrono>
 
+#include "base/stop_signal.h"
 #include "http/connection_failure.h"
 #include "http/http_request.h"
 #include "http/retry_policy.h"
-#include "text/stop_signal.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "base/text.h"
 #include "collect/product_page.h"
-#include "text/text.h"
 
 // How a page of the classic layout yields a product: by its meta tags and markup
 // markers. Functions of the page text alone; ReadProductPage puts them together.

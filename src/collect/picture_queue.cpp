@@ -1,9 +1,9 @@
 #include "collect/picture_queue.h"
 
+#include "base/file_primitives.h"
+#include "base/stop_signal.h"
 #include "collect/completed_products.h"
 #include "collect/run_failures.h"
-#include "text/file_primitives.h"
-#include "text/stop_signal.h"
 
 namespace tessaly {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <limits>
 
+#include "base/text.h"
 #include "collect/run_state.h"
 #include "http/transfer_engine.h"
-#include "text/text.h"
 
 namespace tessaly {
 

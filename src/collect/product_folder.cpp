@@ -1,8 +1,8 @@
 #include "collect/product_folder.h"
 
+#include "base/file_primitives.h"
+#include "base/file_writer.h"
 #include "collect/run_failures.h"
-#include "text/file_primitives.h"
-#include "text/file_writer.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {

@@ -6,14 +6,14 @@
 #include <system_error>
 #include <vector>
 
+#include "base/appended_file.h"
+#include "base/file_primitives.h"
+#include "base/folder_listing.h"
+#include "base/gbk.h"
+#include "base/local_time.h"
 #include "collect/overview_page.h"
 #include "collect/product_list.h"
 #include "collect/run_failures.h"
-#include "text/appended_file.h"
-#include "text/file_primitives.h"
-#include "text/folder_listing.h"
-#include "text/gbk.h"
-#include "text/local_time.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {

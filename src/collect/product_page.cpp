@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/gbk.h"
 #include "collect/character_references.h"
 #include "collect/page_yield.h"
 #include "collect/sanitize_name.h"
 #include "collect/script_literal.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {

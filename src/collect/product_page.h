@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "text/text.h"
+#include "base/text.h"
 
 // A product page read once into what the steps take from it. The marketplace has
 // served its pages in three layouts over the years; each has a reader of its own,

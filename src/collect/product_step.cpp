@@ -1,6 +1,9 @@
 #include <ctime>
 #include <memory>
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
+#include "base/stop_signal.h"
 #include "collect/addresses.h"
 #include "collect/category_folder.h"
 #include "collect/completed_products.h"
@@ -16,9 +19,6 @@
 #include "collect/steps.h"
 #include "collect/unread_page.h"
 #include "collect/wall_check.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
-#include "text/stop_signal.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {

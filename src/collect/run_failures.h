@@ -2,10 +2,10 @@
 
 #include <system_error>
 
+#include "base/text.h"
 #include "collect/failure_report.h"
 #include "collect/page_request.h"
 #include "collect/run_state.h"
-#include "text/text.h"
 
 namespace tessaly {
 

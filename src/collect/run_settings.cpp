@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "text/file_primitives.h"
-#include "text/gbk.h"
-#include "text/language.h"
+#include "base/file_primitives.h"
+#include "base/gbk.h"
+#include "base/language.h"
 #include "text/text_file.h"
 #include "text/text_primitives.h"
 

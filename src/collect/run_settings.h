@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h"
 #include "collect/window_operations.h"
-#include "text/text.h"
 
 // How a run paces and repeats its requests: from `tessaly.ini` in the run directory,
 // and for the headless collector also from its command line, which wins.

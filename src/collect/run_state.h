@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "collect/failure_report.h"
 #include "collect/product_page.h"
 #include "collect/run_settings.h"
 #include "collect/window_operations.h"
 #include "text/pattern_matcher.h"
-#include "text/text.h"
 
 namespace tessaly {
 

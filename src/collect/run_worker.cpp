@@ -4,8 +4,8 @@
 #include <chrono>
 #include <system_error>
 
+#include "base/stop_signal.h"
 #include "collect/collection_run.h"
-#include "text/stop_signal.h"
 
 namespace tessaly {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "base/file_primitives.h"
 #include "collect/picture_queue.h"
-#include "text/file_primitives.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {

@@ -1,9 +1,9 @@
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "collect/completed_products.h"
 #include "collect/product_folder.h"
 #include "collect/save_image.h"
 #include "collect/steps.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {

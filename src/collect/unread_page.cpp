@@ -1,11 +1,11 @@
 #include "collect/unread_page.h"
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "collect/product_folder.h"
 #include "collect/run_failures.h"
 #include "collect/safe_name.h"
 #include "collect/sanitize_name.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {

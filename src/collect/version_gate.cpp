@@ -1,7 +1,7 @@
+#include "base/gbk.h"
 #include "collect/addresses.h"
 #include "collect/steps.h"
 #include "http/http_request.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {

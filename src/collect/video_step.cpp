@@ -1,13 +1,13 @@
 #include <cstddef>
 #include <memory>
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "collect/completed_products.h"
 #include "collect/picture_queue.h"
 #include "collect/product_folder.h"
 #include "collect/steps.h"
 #include "http/transfer_engine.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {

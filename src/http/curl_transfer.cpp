@@ -4,8 +4,8 @@
 #include <atomic>
 #include <string_view>
 
+#include "base/stop_signal.h"
 #include "http/transfer_limits.h"
-#include "text/stop_signal.h"
 
 namespace tessaly {
 namespace {

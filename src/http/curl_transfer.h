@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "base/text.h"
 #include "http/curl_handles.h"
-#include "text/text.h"
 
 // The receiving side of one libcurl transfer, shared by HttpRequest and
 // DownloadBytes: the raw header block of the latest response, its body up to the

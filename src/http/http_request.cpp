@@ -41,6 +41,7 @@
 
 #include <memory>
 
+#include "base/desktop.h"
 #include "http/connection_seams.h"
 #include "http/curl_handles.h"
 #include "http/curl_transfer.h"
@@ -51,7 +52,6 @@
 #include "http/response_decoding.h"
 #include "http/response_header_scan.h"
 #include "http/transfer_limits.h"
-#include "text/desktop.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {

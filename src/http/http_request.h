@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/text.h"
 #include "http/retry_policy.h"
-#include "text/text.h"
 
 namespace tessaly {
 

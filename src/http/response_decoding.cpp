@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/desktop.h"
-#include "text/gbk.h"
+#include "base/desktop.h"
+#include "base/gbk.h"
 #include "text/pattern_matcher.h"
 #include "text/text_primitives.h"
 

@@ -1,7 +1,7 @@
 #include "http/response_header_scan.h"
 
+#include "base/desktop.h"
 #include "http/cookie_merge.h"
-#include "text/desktop.h"
 #include "text/text_between.h"
 #include "text/text_primitives.h"
 

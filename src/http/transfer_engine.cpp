@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <atomic>
 
+#include "base/stop_signal.h"
 #include "http/curl_transfer.h"
 #include "http/download_request.h"
 #include "http/redirect_chain.h"
 #include "http/retry_policy.h"
 #include "http/transfer_limits.h"
-#include "text/stop_signal.h"
 
 namespace tessaly {
 namespace {

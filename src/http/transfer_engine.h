@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/file_writer.h"
+#include "base/text.h"
 #include "http/curl_handles.h"
-#include "text/file_writer.h"
-#include "text/text.h"
 
 // The download engine of a collection run: one I/O thread that drives every
 // transfer of the run on libcurl's multi interface. Pictures are fetched up to

@@ -1,6 +1,6 @@
 #include "text/text_between.h"
 
-#include "text/desktop.h"
+#include "base/desktop.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {

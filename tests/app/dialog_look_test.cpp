@@ -25,7 +25,7 @@
 #include "app/qt/qt_text.h"
 #include "app/qt/qt_window_operations.h"
 #include "app/qt/settings_window.h"
-#include "text/gbk.h"
+#include "base/gbk.h"
 
 namespace tessaly::testing {
 namespace {

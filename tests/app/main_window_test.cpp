@@ -25,12 +25,12 @@
 #include "app/qt/qt_text.h"
 #include "app/qt/settings_window.h"
 #include "app/window_table.h"
+#include "base/file_primitives.h"
+#include "base/gbk.h"
+#include "base/stop_signal.h"
 #include "collect/addresses.h"
 #include "support/fixture_marketplace.h"
 #include "support/temp_dir.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
-#include "text/stop_signal.h"
 #include "text/text_primitives.h"
 
 namespace tessaly::testing {

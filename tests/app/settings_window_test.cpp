@@ -15,10 +15,10 @@
 #include "app/qt/main_window.h"
 #include "app/qt/qt_text.h"
 #include "app/window_table.h"
+#include "base/gbk.h"
 #include "collect/addresses.h"
 #include "collect/cookie_page_address.h"
 #include "support/notepad_files.h"
-#include "text/gbk.h"
 
 namespace tessaly::testing {
 namespace {

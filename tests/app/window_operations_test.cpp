@@ -16,10 +16,10 @@
 #include "app/qt/main_window.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/settings_window.h"
+#include "base/desktop.h"
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "collect/cookie_file.h"
-#include "text/desktop.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly::testing {

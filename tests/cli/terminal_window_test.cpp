@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/gbk.h"
 #include "support/temp_dir.h"
-#include "text/gbk.h"
 
 namespace tessaly::testing {
 namespace {

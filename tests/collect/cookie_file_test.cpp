@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/gbk.h"
 #include "collect/cookie_file_check.h"
 #include "support/temp_dir.h"
-#include "text/gbk.h"
 #include "text/text_file.h"
 
 namespace tessaly::testing {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "marketplace_run_fixture.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly::testing {

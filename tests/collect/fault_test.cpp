@@ -18,9 +18,9 @@
 #include <sys/resource.h>
 #endif
 
+#include "base/file_primitives.h"
 #include "collect/cookie_file.h"
 #include "marketplace_run_fixture.h"
-#include "text/file_primitives.h"
 
 namespace tessaly::testing {
 namespace {

@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "base/gbk.h"
 #include "collect/collection_run.h"
 #include "collect/cookie_page_address.h"
 #include "config/hosts.h"
 #include "support/fake_window.h"
 #include "support/fixture_marketplace.h"
 #include "support/temp_dir.h"
-#include "text/gbk.h"
 
 namespace tessaly::testing {
 

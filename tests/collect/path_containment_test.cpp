@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/file_primitives.h"
 #include "collect/safe_name.h"
 #include "marketplace_run_fixture.h"
-#include "text/file_primitives.h"
 #include "text/text_primitives.h"
 
 namespace tessaly::testing {

@@ -2,12 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "collect/csv_table.h"
 #include "collect/overview_page.h"
 #include "collect/product_list.h"
 #include "marketplace_run_fixture.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly::testing {

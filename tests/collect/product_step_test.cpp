@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/file_primitives.h"
 #include "collect/addresses.h"
 #include "collect/cookie_file.h"
 #include "marketplace_run_fixture.h"
-#include "text/file_primitives.h"
 #include "text/text_file.h"
 
 namespace tessaly::testing {

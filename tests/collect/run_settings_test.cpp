@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "marketplace_run_fixture.h"
 #include "support/temp_dir.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 #include "text/text_file.h"
 #include "text/text_primitives.h"
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "collect/sanitize_name.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 
 namespace tessaly {
 namespace {

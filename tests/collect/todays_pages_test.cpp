@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/file_primitives.h"
 #include "collect/addresses.h"
 #include "collect/failure_report.h"
 #include "marketplace_run_fixture.h"
-#include "text/file_primitives.h"
 
 namespace tessaly::testing {
 namespace {

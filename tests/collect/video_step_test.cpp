@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "base/file_primitives.h"
 #include "collect/run_state.h"
 #include "collect/steps.h"
 #include "http/transfer_limits.h"
 #include "marketplace_run_fixture.h"
-#include "text/file_primitives.h"
 #include "text/text_primitives.h"
 
 namespace tessaly::testing {

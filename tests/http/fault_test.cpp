@@ -10,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "base/gbk.h"
 #include "http/download_bytes.h"
 #include "http/http_request.h"
 #include "http/transfer_limits.h"
 #include "support/bytes.h"
 #include "support/fixture_server.h"
 #include "support/raw_server.h"
-#include "text/gbk.h"
 
 namespace tessaly {
 namespace {

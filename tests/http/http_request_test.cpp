@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/gbk.h"
 #include "http/transfer_limits.h"
 #include "support/fixture_server.h"
 #include "support/raw_server.h"
 #include "support/wine.h"
-#include "text/gbk.h"
 
 namespace tessaly {
 namespace {

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/gbk.h"
+#include "base/stop_signal.h"
 #include "http/http_request.h"
 #include "support/fixture_server.h"
 #include "support/temp_dir.h"
-#include "text/gbk.h"
-#include "text/stop_signal.h"
 
 namespace tessaly::testing {
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "base/file_primitives.h"
 #include "collect/addresses.h"
 #include "collect/marketplace_run_fixture.h"
-#include "text/file_primitives.h"
 
 namespace tessaly::testing {
 namespace {

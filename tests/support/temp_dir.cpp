@@ -10,8 +10,8 @@
 
 #include <stdlib.h>
 
-#include "text/file_primitives.h"
-#include "text/gbk.h"
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 
 namespace tessaly::testing {
 

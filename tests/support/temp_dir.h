@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessaly::testing {
 

@@ -3,9 +3,9 @@
 #include "app/qt/app_icons.h"
 #include "app/qt/app_language.h"
 #include "app/qt/main_window.h"
+#include "base/desktop.h"
+#include "base/file_primitives.h"
 #include "collect/cookie_page_address.h"
-#include "text/desktop.h"
-#include "text/file_primitives.h"
 
 namespace {
 

@@ -22,11 +22,11 @@
 #include "app/qt/settings_window.h"
 #include "app/qt/table_widgets.h"
 #include "app/qt/window_look.h"
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "collect/addresses.h"
 #include "collect/collection_run.h"
 #include "collect/cookie_file_check.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {

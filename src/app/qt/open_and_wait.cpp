@@ -12,7 +12,7 @@
 #include <QPointer>
 
 #include "app/qt/ui_thread.h"
-#include "text/stop_signal.h"
+#include "base/stop_signal.h"
 
 namespace tessaly {
 namespace {

@@ -11,7 +11,7 @@
 #include "app/qt/qt_text.h"
 #include "app/qt/ui_thread.h"
 #include "app/window_table.h"
-#include "text/file_primitives.h"
+#include "base/file_primitives.h"
 
 namespace tessaly {
 namespace {

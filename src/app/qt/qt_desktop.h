@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/desktop.h"
+#include "base/desktop.h"
 
 namespace tessaly {
 

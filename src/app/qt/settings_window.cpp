@@ -6,10 +6,10 @@
 #include "app/qt/qt_text.h"
 #include "app/qt/table_widgets.h"
 #include "app/qt/window_look.h"
+#include "base/gbk.h"
 #include "collect/addresses.h"
 #include "collect/cookie_file.h"
 #include "collect/cookie_page_address.h"
-#include "text/gbk.h"
 
 namespace tessaly {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "app/qt/qt_desktop.h"
 #include "app/window_table.h"
-#include "text/text.h"
+#include "base/text.h"
 
 class QPlainTextEdit;
 

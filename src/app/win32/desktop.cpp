@@ -6,8 +6,8 @@
 #include "app/win32/table_window.h"
 #include "app/win32/window_text.h"
 #include "app/window_table.h"
-#include "text/stop_signal.h"
-#include "text/wide_text.h"
+#include "base/stop_signal.h"
+#include "base/wide_text.h"
 
 namespace tessaly::win32 {
 

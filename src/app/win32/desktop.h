@@ -1,7 +1,7 @@
 #pragma once
 
-#include "text/desktop.h"
-#include "text/text.h"
+#include "base/desktop.h"
+#include "base/text.h"
 
 namespace tessaly::win32 {
 

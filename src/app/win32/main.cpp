@@ -2,9 +2,9 @@
 #include <commctrl.h>
 
 #include "app/win32/main_window.h"
+#include "base/desktop.h"
+#include "base/file_primitives.h"
 #include "collect/cookie_page_address.h"
-#include "text/desktop.h"
-#include "text/file_primitives.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   tessaly::EnterRunDirectory();

@@ -7,14 +7,14 @@
 #include "app/win32/settings_window.h"
 #include "app/win32/window_text.h"
 #include "app/window_table.h"
+#include "base/file_primitives.h"
+#include "base/gbk.h"
+#include "base/stop_signal.h"
+#include "base/wide_text.h"
 #include "collect/addresses.h"
 #include "collect/collection_run.h"
 #include "collect/cookie_file_check.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
-#include "text/stop_signal.h"
 #include "text/text_primitives.h"
-#include "text/wide_text.h"
 
 namespace tessaly::win32 {
 namespace {

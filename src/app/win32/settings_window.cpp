@@ -5,11 +5,11 @@
 #include "app/win32/desktop.h"
 #include "app/win32/window_text.h"
 #include "app/window_table.h"
+#include "base/gbk.h"
+#include "base/wide_text.h"
 #include "collect/addresses.h"
 #include "collect/cookie_file.h"
 #include "collect/cookie_page_address.h"
-#include "text/gbk.h"
-#include "text/wide_text.h"
 
 namespace tessaly::win32 {
 namespace {

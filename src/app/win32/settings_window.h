@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/win32/table_window.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessaly::win32 {
 

@@ -1,4 +1,4 @@
-#include "text/stop_signal.h"
+#include "base/stop_signal.h"
 
 namespace tessaly {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "text/text.h"
+#include "base/text.h"
 
 // A file that runs add lines to, in this process and in others at the same time,
 // such as a category folder's record of complete products. Each change holds one

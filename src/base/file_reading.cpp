@@ -1,8 +1,8 @@
 #include <cstdint>
 #include <mutex>
 
-#include "text/file_primitives.h"
-#include "text/file_system_edge.h"
+#include "base/file_primitives.h"
+#include "base/file_system_edge.h"
 
 namespace tessaly {
 namespace {

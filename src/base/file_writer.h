@@ -5,7 +5,7 @@
 #include <memory>
 #include <system_error>
 
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessaly {
 

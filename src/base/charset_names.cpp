@@ -1,4 +1,4 @@
-#include "text/charset_names.h"
+#include "base/charset_names.h"
 
 #include <cstddef>
 

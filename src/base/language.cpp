@@ -1,4 +1,4 @@
-#include "text/language.h"
+#include "base/language.h"
 
 #include <cstdlib>
 #include <string_view>

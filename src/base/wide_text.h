@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/text.h"
+#include "base/text.h"
 
 // Windows only: the system's wide strings (UTF-16) at the edges of the core, for
 // file names, the shell, message boxes and the console. They follow the rules of

@@ -1,11 +1,10 @@
-#include "text/folder_listing.h"
+#include "base/folder_listing.h"
 
-#include "text/file_primitives.h"
-#include "text/file_system_edge.h"
-#include "text/gbk.h"
-#include "text/text_primitives.h"
+#include "base/file_primitives.h"
+#include "base/file_system_edge.h"
+#include "base/gbk.h"
 #ifdef _WIN32
-#include "text/wide_text.h"
+#include "base/wide_text.h"
 #endif
 
 namespace tessaly {
@@ -32,7 +31,7 @@ std::vector<Text> NonEmptyFilesIn(const Text& folder) {
   for (const detail::NativeString& entry : entries) {
     Text name;
     if (!NameOf(entry, name)) continue;
-    if (FileLength(ConcatText(folder, kPathSeparator, name)) > 0) names.push_back(std::move(name));
+    if (FileLength(folder + kPathSeparator + name) > 0) names.push_back(std::move(name));
   }
   return names;
 }

@@ -9,10 +9,9 @@
 
 #include <windows.h>
 
-#include "text/character_search.h"
-#include "text/charset_names.h"
-#include "text/gbk.h"
-#include "text/wide_text.h"
+#include "base/charset_names.h"
+#include "base/gbk.h"
+#include "base/wide_text.h"
 
 namespace tessaly {
 namespace {

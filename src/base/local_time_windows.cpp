@@ -1,10 +1,10 @@
-#include "text/local_time.h"
+#include "base/local_time.h"
 
 namespace tessaly {
 
 std::string LocalTimeText(std::time_t when) {
   std::tm local{};
-  if (::localtime_r(&when, &local) == nullptr) return {};
+  if (::localtime_s(&local, &when) != 0) return {};
   char text[32] = {};
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
   return text;

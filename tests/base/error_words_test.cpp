@@ -1,4 +1,4 @@
-#include "text/error_words.h"
+#include "base/error_words.h"
 
 #include <cerrno>
 #include <string>
@@ -10,10 +10,10 @@
 #include <windows.h>
 #endif
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "support/fixture_server.h"
 #include "support/temp_dir.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly::testing {

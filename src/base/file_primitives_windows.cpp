@@ -8,12 +8,11 @@
 
 #include <windows.h>
 
-#include "text/character_search.h"
-#include "text/error_words.h"
-#include "text/file_primitives.h"
-#include "text/file_system_edge.h"
-#include "text/gbk.h"
-#include "text/wide_text.h"
+#include "base/error_words.h"
+#include "base/file_primitives.h"
+#include "base/file_system_edge.h"
+#include "base/gbk.h"
+#include "base/wide_text.h"
 
 namespace tessaly {
 namespace {

@@ -1,7 +1,7 @@
-#include "text/appended_file.h"
+#include "base/appended_file.h"
 
-#include "text/file_primitives.h"
-#include "text/file_system_edge.h"
+#include "base/file_primitives.h"
+#include "base/file_system_edge.h"
 
 namespace tessaly {
 namespace {

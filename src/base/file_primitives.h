@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "text/text.h"
+#include "base/text.h"
 
 // Files and folders. Paths are GBK texts inside the system; they become native
 // paths (UTF-8 names on Linux, UTF-16 on Windows) only in these routines. Paths

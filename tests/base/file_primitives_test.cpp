@@ -1,4 +1,4 @@
-#include "text/file_primitives.h"
+#include "base/file_primitives.h"
 
 #include <chrono>
 #include <filesystem>
@@ -10,8 +10,8 @@
 #include <unistd.h>
 #endif
 
+#include "base/gbk.h"
 #include "support/temp_dir.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {

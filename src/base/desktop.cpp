@@ -1,4 +1,4 @@
-#include "text/desktop.h"
+#include "base/desktop.h"
 
 #include <atomic>
 

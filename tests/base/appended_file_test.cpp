@@ -1,4 +1,4 @@
-#include "text/appended_file.h"
+#include "base/appended_file.h"
 
 #include <atomic>
 #include <filesystem>
@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "support/temp_dir.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {

@@ -4,8 +4,8 @@
 #include <unicode/ustring.h>
 #include <unicode/utypes.h>
 
-#include "text/charset_names.h"
-#include "text/gbk.h"
+#include "base/charset_names.h"
+#include "base/gbk.h"
 
 namespace tessaly {
 namespace {

@@ -3,11 +3,16 @@
 #include <string>
 #include <string_view>
 
-#include "text/text.h"
+#include "base/text.h"
 
 // Conversions at the edges of the core: everything inside is GBK, the file system
 // and the terminal speak UTF-8, Qt speaks UTF-16.
 namespace tessaly {
+
+// Code page 936: 0x81 to 0xFE begin a two-byte character; every other byte,
+// the euro sign 0x80 and 0xFF among them, is a character of its own unless it
+// follows a lead byte.
+inline bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
 // Characters that GBK cannot hold become "?", as the platform's conversion did.
 Text Utf8ToGbk(std::string_view utf8);

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <optional>
 
-#include "text/file_primitives.h"
-#include "text/file_system_edge.h"
+#include "base/file_primitives.h"
+#include "base/file_system_edge.h"
 
 namespace tessaly {
 namespace {

@@ -1,6 +1,6 @@
 // How a file is written whole, the same on every system; file_system_edge.h names
 // the few native calls it is made of.
-#include "text/file_writer.h"
+#include "base/file_writer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "text/error_words.h"
-#include "text/file_primitives.h"
-#include "text/file_system_edge.h"
+#include "base/error_words.h"
+#include "base/file_primitives.h"
+#include "base/file_system_edge.h"
 
 namespace tessaly {
 namespace detail {

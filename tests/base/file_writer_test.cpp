@@ -1,4 +1,4 @@
-#include "text/file_writer.h"
+#include "base/file_writer.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -13,9 +13,9 @@
 #include <unistd.h>
 #endif
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "support/temp_dir.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {

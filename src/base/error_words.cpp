@@ -1,4 +1,4 @@
-#include "text/error_words.h"
+#include "base/error_words.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,10 +6,10 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "text/wide_text.h"
+#include "base/wide_text.h"
 #endif
 
-#include "text/language.h"
+#include "base/language.h"
 
 namespace tessaly {
 namespace {

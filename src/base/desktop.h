@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/text.h"
+#include "base/text.h"
 
 // The desktop operations of the primitives: message boxes, the dispatch of pending
 // events, opening an address in the browser and a folder in the file manager. The

@@ -12,10 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "text/error_words.h"
-#include "text/file_primitives.h"
-#include "text/file_system_edge.h"
-#include "text/gbk.h"
+#include "base/error_words.h"
+#include "base/file_primitives.h"
+#include "base/file_system_edge.h"
+#include "base/gbk.h"
 
 namespace tessaly {
 namespace {

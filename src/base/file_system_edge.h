@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "text/text.h"
+#include "base/text.h"
 
 // What the file primitives of each system (file_primitives_posix.cpp,
 // file_primitives_windows.cpp) give to the parts both share: the run directory
