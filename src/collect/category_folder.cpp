@@ -4,9 +4,8 @@
 
 #include "base/file_primitives.h"
 #include "base/gbk.h"
+#include "collect/file_name.h"
 #include "collect/product_folder.h"
-#include "collect/safe_name.h"
-#include "collect/sanitize_name.h"
 #include "text/character_search.h"
 #include "text/text_primitives.h"
 
@@ -37,7 +36,7 @@ Text CategoryFolderOf(const Text& category) {
   Text folder;
   for (const Text& level : Levels(category)) {
     if (level.empty() || level == "." || level == "..") continue;
-    const Text name = SafeName(SanitizeName(level));
+    const Text name = FileName(level);
     if (!name.empty()) folder += ConcatText(name, kPathSeparator);
   }
   return folder.empty() ? ConcatText("阿里巴巴"_gbk, kPathSeparator) : folder;

@@ -9,13 +9,12 @@
 #include "collect/completed_products.h"
 #include "collect/cookie_file.h"
 #include "collect/cookie_page_address.h"
+#include "collect/file_name.h"
 #include "collect/page_request.h"
 #include "collect/picture_queue.h"
 #include "collect/product_folder.h"
 #include "collect/product_page.h"
 #include "collect/run_failures.h"
-#include "collect/safe_name.h"
-#include "collect/sanitize_name.h"
 #include "collect/steps.h"
 #include "collect/unread_page.h"
 #include "collect/wall_check.h"
@@ -112,7 +111,7 @@ bool ProductStep(RunState& state) {
 
   // The title stays whole for the information file; only the folder name is made
   // safe for the file system.
-  product.ProductFolderName = SafeName(title);
+  product.ProductFolderName = FileName(title);
   progress.folderName = product.ProductFolderName;
   MakeCategoryFolder(state);
   const Text productFolder = ProductFolder(state);
@@ -120,7 +119,7 @@ bool ProductStep(RunState& state) {
   if (!product.ProductFolderName.empty()) EnsureFolder(state, productFolder);
 
   static const Text kInfoSuffix = ".txt";
-  product.ProductFileStem = SafeName(SanitizeName(product.ProductId), kInfoSuffix);
+  product.ProductFileStem = FileName(product.ProductId, kInfoSuffix);
   if (BoxTicked(state, CheckBox::kProductInfo)) {
     const Text infoFile =
         ConcatText(productFolder, kPathSeparator, product.ProductFileStem, kInfoSuffix);

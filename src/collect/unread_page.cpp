@@ -2,10 +2,9 @@
 
 #include "base/file_primitives.h"
 #include "base/gbk.h"
+#include "collect/file_name.h"
 #include "collect/product_folder.h"
 #include "collect/run_failures.h"
-#include "collect/safe_name.h"
-#include "collect/sanitize_name.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -22,8 +21,8 @@ Text KeepUnreadPage(RunState& state, const Bytes& page) {
   SweepFolder(state, folder);
   // The ID is twelve digits as the link box gives it; made safe all the same, as
   // every name of the run is.
-  const Text path = ConcatText(folder, kPathSeparator,
-                               SafeName(SanitizeName(state.Product.ProductId), kSuffix), kSuffix);
+  const Text path =
+      ConcatText(folder, kPathSeparator, FileName(state.Product.ProductId, kSuffix), kSuffix);
   if (!WriteFileBytes(path, page)) {
     ReportNotWritten(state, state.Product.ProductIndex, path, false, LastFileError());
     return {};
