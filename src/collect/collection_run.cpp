@@ -1,6 +1,7 @@
 #include "collect/collection_run.h"
 
 #include <ctime>
+#include <memory>
 
 #include "collect/addresses.h"
 #include "collect/category_folder.h"
@@ -15,7 +16,6 @@
 #include "http/transfer_engine.h"
 #include "text/file_primitives.h"
 #include "text/gbk.h"
-#include "text/stop_signal.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -34,17 +34,19 @@ RunEnd StopRun(RunState& state, std::time_t started) {
   SettlePictures(state);
   TidyCompletedRecord(state);
   UpdateProductList(state);
-  UpdateFailureLog(state.Failures, started);
+  UpdateFailureLog(state.Context, state.Failures, started);
   return RunEnd::kStopped;
 }
 
 }  // namespace
 
-RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>& settings) {
+RunEnd CollectionRun(RunContext& context, WindowOperations& window,
+                     const std::optional<RunSettings>& settings) {
   const std::time_t started = std::time(nullptr);
-  RunState state(window);
+  RunState state(context, window);
+  const StopSignal& stop = context.stop;
   window.SetStatus("程序启动......"_gbk);
-  state.Settings = settings ? *settings : ReadRunSettingsOrTell(window);
+  state.Settings = settings ? *settings : ReadRunSettingsOrTell(context, window);
 
   // The category box is read once, before the gate; the link box once, after it.
   const Text category = window.CategoryText();
@@ -52,12 +54,11 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
 
   // Every request of the run from here on goes through the run's engine, so a stop
   // ends whichever is under way.
-  TransferEngine engine(state.Settings.jobs, state.Settings.retries);
-  state.Engine = &engine;
+  const std::unique_ptr<TransferEngine> engine = NewRunEngine(state);
+  state.Engine = engine.get();
 
-  if (!VersionGate(state))
-    return RunStopSignal().Requested() ? RunEnd::kStopped : RunEnd::kVersionGate;
-  if (RunStopSignal().Requested()) return RunEnd::kStopped;
+  if (!VersionGate(state)) return stop.Requested() ? RunEnd::kStopped : RunEnd::kVersionGate;
+  if (stop.Requested()) return RunEnd::kStopped;
 
   state.IdMatcher.Search(kProductIdPattern, window.LinkText());
   state.ProductCount = state.IdMatcher.MatchCount();
@@ -68,7 +69,7 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
   }
 
   // The run's log goes here at the end.
-  SweepFolder(state, GetRunDirectory());
+  SweepFolder(state, context.runDirectory);
 
   const int count = state.ProductCount;
   state.ProductIndex = 1;
@@ -88,12 +89,12 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
     // This page may be asked for while the product before's pictures still arrive,
     // never while those of the one before that do.
     SettlePictures(state, state.ProductIndex - 2);
-    if (RunStopSignal().Requested()) return StopRun(state, started);
+    if (stop.Requested()) return StopRun(state, started);
     if (!ProductStep(state)) {
-      if (RunStopSignal().Requested()) return StopRun(state, started);
+      if (stop.Requested()) return StopRun(state, started);
       TidyCompletedRecord(state);
       UpdateProductList(state);
-      UpdateFailureLog(state.Failures, started);
+      UpdateFailureLog(context, state.Failures, started);
       return state.NetworkDown ? RunEnd::kVersionGate : RunEnd::kAntiScraping;
     }
     MainImageStep(state);
@@ -101,11 +102,11 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
     SkuImageStep(state);
     VideoStep(state);
     ProductStepsDone(state, state.ProductIndex, productId);
-    if (RunStopSignal().Requested()) return StopRun(state, started);
+    if (stop.Requested()) return StopRun(state, started);
     ++state.ProductIndex;
   }
   SettlePictures(state);
-  if (RunStopSignal().Requested()) return StopRun(state, started);
+  if (stop.Requested()) return StopRun(state, started);
   TidyCompletedRecord(state);
   UpdateProductList(state);
 
@@ -113,8 +114,10 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
   window.SetStartEnabled(true);
   // What did not arrive, or could not be written, is owned up to, not hidden
   // behind the completion status.
-  UpdateFailureLog(state.Failures, started);
-  if (!state.Failures.Empty()) window.RunHadFailures(state.Failures.Summary(FailureLogPath()));
+  UpdateFailureLog(context, state.Failures, started);
+  if (!state.Failures.Empty()) {
+    window.RunHadFailures(state.Failures.Summary(FailureLogPath(context.runDirectory)));
+  }
   return RunEnd::kFinished;
 }
 

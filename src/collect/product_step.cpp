@@ -5,7 +5,6 @@
 #include "collect/category_folder.h"
 #include "collect/completed_products.h"
 #include "collect/cookie_file.h"
-#include "collect/cookie_page_address.h"
 #include "collect/page_request.h"
 #include "collect/picture_queue.h"
 #include "collect/product_folder.h"
@@ -18,7 +17,6 @@
 #include "collect/wall_check.h"
 #include "text/file_primitives.h"
 #include "text/gbk.h"
-#include "text/stop_signal.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -29,7 +27,7 @@ void StopAtWall(RunState& state, const Text& pageAddress) {
   window.SetStatus("遇到防采集，请更新cookies"_gbk);
   window.SetStartEnabled(true);
   // Set before the window opens, so its link already leads to the blocked page.
-  SetCookiePageAddress(pageAddress);
+  state.Context.cookiePage.Set(pageAddress);
   window.OpenSettingsWindow();
 }
 
@@ -57,10 +55,10 @@ bool ProductStep(RunState& state) {
   // Asked for every product, so a value saved in the settings window during a run
   // counts from the next product on. An exported cookie file gives the cookies
   // for this page at this moment.
-  const std::shared_ptr<const CookieFileState> cookieFile = CurrentCookieFile();
+  const std::shared_ptr<const CookieFileState> cookieFile = CurrentCookieFile(state.Context);
   if (cookieFile->tooLarge && !state.CookieFileTooLargeTold) {
     state.CookieFileTooLargeTold = true;
-    state.Window.ShowMessage(CookieFileTooLargeMessage(), 0, "提示"_gbk);
+    state.Window.ShowMessage(CookieFileTooLargeMessage(state.Context), 0, "提示"_gbk);
   }
   state.CookieText = cookieFile->content.ValueFor(pageAddress, std::time(nullptr));
   // Cookies always count as supplied, also when empty; the merged value written
@@ -71,7 +69,7 @@ bool ProductStep(RunState& state) {
   PageAnswer answer;
   state.PageText = RequestPage(state, pageAddress, &state.CookieText, &status, &pageComplete,
                                &answer, ProductPageHeaders(state.Settings));
-  if (RunStopSignal().Requested()) return false;
+  if (state.Context.stop.Requested()) return false;
   if (answer.answered) {
     state.ProductPageAnswered = true;
   } else if (answer.connectionFailed && !state.ProductPageAnswered) {
@@ -84,7 +82,7 @@ bool ProductStep(RunState& state) {
 
   // The page is read here once; the steps after this one take what they need from
   // the product and never read the page again.
-  state.Product = ReadProductPage(state.PageText);
+  state.Product = ReadProductPage(state.PageText, &state.Window);
   state.Title = state.Product.title;
   ProductProgress& progress = state.Products[state.ProductIndex];
   progress.id = state.ProductId;
@@ -126,9 +124,11 @@ bool ProductStep(RunState& state) {
     const Text infoFile = ConcatText(productFolder, kPathSeparator, state.ProductId, kInfoSuffix);
     // A page cut off mid-way may lack the price or the item number: it never
     // replaces the record an earlier, complete page gave.
+    const Bytes info = ToBytes(ProductInfo(state, pageAddress));
+    std::error_code why;
     if ((pageComplete || !PathExists(infoFile)) &&
-        !WriteFileBytes(infoFile, ToBytes(ProductInfo(state, pageAddress)))) {
-      ReportNotWritten(state, state.ProductIndex, infoFile, false, LastFileError());
+        !WriteFileBytesParts(infoFile, {&info}, &state.Context.files, &why)) {
+      ReportNotWritten(state, state.ProductIndex, infoFile, false, why);
     }
   }
   return true;
