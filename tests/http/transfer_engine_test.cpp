@@ -158,6 +158,24 @@ TEST_F(TransferEngineTest, AStopEndsStalledTransfersAndLeavesNoTemporaryFile) {
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{});
 }
 
+// Two runs of one process each have their own stop: stopping one leaves the other's
+// transfers going.
+TEST_F(TransferEngineTest, AStopEndsOnlyTheEnginesThatShareIt) {
+  server_.Handle(kHost, PathOf(1), [](const auto&, auto& response) {
+    response.set_content(Picture(1), "image/jpeg");
+  });
+  StopSignal otherStop;
+  TransferEngine stopped(2, 0, stop_);
+  TransferEngine going(2, 0, otherStop);
+  stop_.Request();
+
+  EXPECT_TRUE(stopped.WaitForPicture(stopped.SubmitPicture(Address(1), Target(1)), {}).stopped);
+  PictureDownload download = going.WaitForPicture(going.SubmitPicture(Address(1), Target(2)), {});
+  EXPECT_FALSE(download.stopped);
+  EXPECT_EQ(Place(download), "placed");
+  EXPECT_EQ(ReadNativeFile(folder_.Join("2.jpg")), Picture(1));
+}
+
 TEST_F(TransferEngineTest, PageRequestsGoThroughTheEngineWhileItLives) {
   server_.Handle("detail.1688.com", "/offer/1.html", [](const auto&, auto& response) {
     response.set_content("<html>page</html>", "text/html; charset=gbk");
@@ -165,9 +183,9 @@ TEST_F(TransferEngineTest, PageRequestsGoThroughTheEngineWhileItLives) {
   TransferEngine engine(2, 0, stop_);
   Text status;
   TryOutcome outcome;
-  EXPECT_EQ(
-      HttpRequest("https://detail.1688.com/offer/1.html", {.status = &status, .outcome = &outcome}),
-      "<html>page</html>");
+  EXPECT_EQ(HttpRequest("https://detail.1688.com/offer/1.html",
+                        {.status = &status, .outcome = &outcome, .engine = &engine}),
+            "<html>page</html>");
   EXPECT_EQ(status, "200 OK");
   EXPECT_FALSE(IsTransient(outcome));
 }
