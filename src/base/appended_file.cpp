@@ -18,28 +18,29 @@ NativeString FolderOf(const NativeString& path) {
 
 }  // namespace
 
-Bytes ReadAppendedFile(const Text& path) {
+Bytes ReadAppendedFile(const Text& path, const FileSeams* seams) {
   if (path.empty()) return {};
   // Under the lock, so that on Windows, where a reader keeps writers out, this read
   // never makes another run's addition fail.
   const detail::FolderLock lock(FolderOf(detail::SystemFileName(path)));
-  return ReadFileBytes(path);
+  return ReadFileBytes(path, seams);
 }
 
-bool AppendToFile(const Text& path, const Bytes& bytes) {
-  if (path.empty() || detail::InjectedWriteFault(path)) {
-    detail::NoteFileError(std::make_error_code(path.empty() ? std::errc::no_such_file_or_directory
-                                                            : std::errc::no_space_on_device));
+bool AppendToFile(const Text& path, const Bytes& bytes, const FileSeams* seams,
+                  std::error_code* why) {
+  const auto told = [why](const std::error_code& error) {
+    if (why != nullptr) *why = error;
     return false;
+  };
+  if (path.empty()) return told(std::make_error_code(std::errc::no_such_file_or_directory));
+  if (seams != nullptr && seams->WriteFails(path)) {
+    return told(std::make_error_code(std::errc::no_space_on_device));
   }
   const NativeString native = detail::SystemFileName(path);
   const detail::FolderLock lock(FolderOf(native));
   detail::NativeFile file(detail::OpenToAppend(native));
   // Kept at once: closing the file and the lock would overwrite the system's word.
-  const auto failed = [&native] {
-    detail::NoteFileError(detail::WriteError(native));
-    return false;
-  };
+  const auto failed = [&native, &told] { return told(detail::WriteError(native)); };
   if (!file.valid()) return failed();
   const std::uint8_t* data = bytes.data();
   std::size_t left = bytes.size();
@@ -53,11 +54,12 @@ bool AppendToFile(const Text& path, const Bytes& bytes) {
 }
 
 bool RewriteAppendedFile(const Text& path,
-                         const std::function<std::optional<Bytes>(const Bytes&)>& rewrite) {
+                         const std::function<std::optional<Bytes>(const Bytes&)>& rewrite,
+                         const FileSeams* seams, std::error_code* why) {
   if (path.empty()) return false;
   const detail::FolderLock lock(FolderOf(detail::SystemFileName(path)));
-  const std::optional<Bytes> rewritten = rewrite(ReadFileBytes(path));
-  return !rewritten || WriteFileBytes(path, *rewritten);
+  const std::optional<Bytes> rewritten = rewrite(ReadFileBytes(path, seams));
+  return !rewritten || WriteFileBytesParts(path, {&*rewritten}, seams, why);
 }
 
 }  // namespace tessaly

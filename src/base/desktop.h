@@ -4,8 +4,10 @@
 
 // The desktop operations of the primitives: message boxes, the dispatch of pending
 // events, opening an address in the browser and a folder in the file manager. The
-// Qt application, the headless collector and tests each install their own; with
-// none installed every operation is silent, as a failure of the desktop would be.
+// Qt application, the headless collector and tests each make their own and hand it
+// to what needs it: a run has it in its window (WindowOperations is one), a routine
+// that lets pending events through is given it as a parameter, and one given none
+// lets nothing through, as a failure of the desktop would.
 namespace tessaly {
 
 class Desktop {
@@ -19,13 +21,9 @@ class Desktop {
   virtual void ShellOpen(const Text& path) = 0;
 };
 
-// Process-wide; the caller keeps ownership. Pass nullptr to uninstall.
-void InstallDesktop(Desktop* desktop);
-Desktop* InstalledDesktop();
-
-int ShowMessage(const Text& message, int style = 0, const Text& caption = {});
-void ProcessEvents();
-void OpenUrl(const Text& address);
-void ShellOpen(const Text& path);
+// `desktop`'s ProcessEvents, when there is one.
+inline void ProcessEventsOf(Desktop* desktop) {
+  if (desktop != nullptr) desktop->ProcessEvents();
+}
 
 }  // namespace tessaly

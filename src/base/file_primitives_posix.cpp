@@ -24,8 +24,6 @@ struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-using detail::WithoutTrailingSeparator;
-
 // The current folder, for a process whose program file cannot be named.
 Text CurrentFolder() {
   std::string buffer(4096, '\0');
@@ -72,7 +70,7 @@ bool FinalTarget(std::string path, std::string& target) {
 }  // namespace
 
 // The root folder becomes the empty text, and "" + "/name" is still right.
-Text detail::WithoutTrailingSeparator(Text path) {
+Text WithoutTrailingSeparator(Text path) {
   while (!path.empty() && path.back() == kPathSeparator[0]) path.pop_back();
   return path;
 }
@@ -89,8 +87,7 @@ Text detail::ProgramFolder() {
   return WithoutTrailingSeparator(Utf8ToGbk(buffer));
 }
 
-bool EnterRunDirectory() {
-  const Text folder = GetRunDirectory();
+bool EnterRunDirectory(const Text& folder) {
   return ::chdir(folder.empty() ? kPathSeparator : detail::SystemFileName(folder).c_str()) == 0;
 }
 
@@ -216,10 +213,10 @@ bool RemoveFile(const Text& path) {
   return !path.empty() && ::unlink(detail::SystemFileName(path).c_str()) == 0;
 }
 
-bool MakeDirectory(const Text& path) {
+bool MakeDirectory(const Text& path, std::error_code* why) {
   if (path.empty()) return false;
   if (::mkdir(detail::SystemFileName(path).c_str(), 0777) == 0) return true;
-  detail::NoteFileError(LastSystemError());
+  if (why != nullptr) *why = LastSystemError();
   return false;
 }
 

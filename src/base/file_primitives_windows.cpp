@@ -105,8 +105,6 @@ std::wstring WithoutLongPrefix(std::wstring path) {
   return path;
 }
 
-using detail::WithoutTrailingSeparator;
-
 // A folder the system names in UTF-16, as a GBK text. A name with characters that
 // GBK lacks (a user name in Korean, say) would turn into another path; its short
 // 8.3 form, where the volume keeps one, is plain ASCII and names the same folder.
@@ -155,7 +153,7 @@ bool HasWildcard(std::wstring_view name) { return name.find_first_of(L"*?") != n
 
 // Only whole characters count: a trailing 0x5C that ends a two-byte character
 // stays. "C:\" becomes "C:", and "C:" + "\name" is still right.
-Text detail::WithoutTrailingSeparator(Text path) {
+Text WithoutTrailingSeparator(Text path) {
   std::size_t keep = 0;
   std::size_t i = 0;
   while (i < path.size()) {
@@ -191,12 +189,12 @@ Text detail::ProgramFolder() {
   return FolderText(buffer);
 }
 
-bool EnterRunDirectory() {
-  std::wstring folder = GbkToWide(GetRunDirectory());
-  std::replace(folder.begin(), folder.end(), L'/', L'\\');
+bool EnterRunDirectory(const Text& folder) {
+  std::wstring wide = GbkToWide(folder);
+  std::replace(wide.begin(), wide.end(), L'/', L'\\');
   // "C:" alone would be the current folder of drive C, not its root.
-  if (folder.empty() || folder.back() == L':') folder += L'\\';
-  return SetCurrentDirectoryW(folder.c_str()) != 0;
+  if (wide.empty() || wide.back() == L':') wide += L'\\';
+  return SetCurrentDirectoryW(wide.c_str()) != 0;
 }
 
 std::string Utf8Path(const Text& path) { return GbkToUtf8(path); }
@@ -374,10 +372,10 @@ bool RemoveFile(const Text& path) {
   return !path.empty() && DeleteFileW(SystemPath(path).c_str()) != 0;
 }
 
-bool MakeDirectory(const Text& path) {
+bool MakeDirectory(const Text& path, std::error_code* why) {
   if (path.empty()) return false;
   if (CreateDirectoryW(SystemPath(path).c_str(), nullptr) != 0) return true;
-  detail::NoteFileError(LastSystemError());
+  if (why != nullptr) *why = LastSystemError();
   return false;
 }
 

@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <mutex>
 
 #include "base/file_primitives.h"
 #include "base/file_system_edge.h"
@@ -7,19 +6,11 @@
 namespace tessaly {
 namespace {
 
-std::mutex observer_mutex;
-std::function<void(const Text&)> read_observer;
-
-void TellObserver(const Text& path) {
-  std::lock_guard lock(observer_mutex);
-  if (read_observer) read_observer(path);
-}
-
 // Reads until the end of the file or until more than `limit` bytes have come.
-FileRead ReadUpTo(const Text& path, std::size_t limit, Bytes& content) {
+FileRead ReadUpTo(const Text& path, std::size_t limit, Bytes& content, const FileSeams* seams) {
   content.clear();
   if (path.empty()) return FileRead::kUnreadable;
-  TellObserver(path);
+  if (seams != nullptr) seams->Reading(path);
   long long size = 0;
   detail::NativeFile file(detail::OpenToRead(detail::SystemFileName(path), size));
   if (!file.valid()) return FileRead::kUnreadable;
@@ -44,19 +35,15 @@ FileRead ReadUpTo(const Text& path, std::size_t limit, Bytes& content) {
 
 }  // namespace
 
-Bytes ReadFileBytes(const Text& path) {
+Bytes ReadFileBytes(const Text& path, const FileSeams* seams) {
   Bytes content;
-  ReadUpTo(path, static_cast<std::size_t>(-1), content);
+  ReadUpTo(path, static_cast<std::size_t>(-1), content, seams);
   return content;
 }
 
-FileRead ReadFileBytesUpTo(const Text& path, std::size_t limit, Bytes& content) {
-  return ReadUpTo(path, limit, content);
-}
-
-void SetReadObserverForTesting(std::function<void(const Text& path)> observer) {
-  std::lock_guard lock(observer_mutex);
-  read_observer = std::move(observer);
+FileRead ReadFileBytesUpTo(const Text& path, std::size_t limit, Bytes& content,
+                           const FileSeams* seams) {
+  return ReadUpTo(path, limit, content, seams);
 }
 
 }  // namespace tessaly

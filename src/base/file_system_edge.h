@@ -17,13 +17,6 @@ namespace tessaly::detail {
 // The folder that holds the program file, without a trailing separator; the
 // current folder when the program file cannot be named.
 Text ProgramFolder();
-// Cuts trailing separators, so that joining with kPathSeparator never doubles one.
-Text WithoutTrailingSeparator(Text path);
-// The test seam of SetWriteFaultForTesting: whether the next write to `path`
-// is to fail as a full disk would.
-bool InjectedWriteFault(const Text& path);
-// Keeps why a write or a folder failed, for LastFileError.
-void NoteFileError(const std::error_code& error);
 
 // Paths in the form the system's file calls take (UTF-8 bytes on POSIX, UTF-16 on
 // Windows), and the handles those calls give.

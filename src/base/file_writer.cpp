@@ -3,7 +3,6 @@
 #include "base/file_writer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -29,14 +28,15 @@ constexpr std::string_view kTemporaryPrefix = ".tessaly-";
 constexpr std::string_view kTemporarySuffix = ".part";
 
 // A name for a temporary file beside `target` that no other writer, in this
-// process or another, picks at the same time.
+// process or another, picks at the same time: the process, its seed, and a number
+// drawn afresh for each name. Two writers that still draw the same one are told
+// apart by the exclusive create, which has the second draw again.
 NativeString TemporarySibling(const NativeString& target) {
-  static std::atomic<unsigned> counter{0};
   const std::size_t slash = target.rfind(kNativeSeparator);
   NativeString sibling = slash == NativeString::npos ? NativeString() : target.substr(0, slash + 1);
   char name[64];
   std::snprintf(name, sizeof name, ".tessaly-%lu-%x-%u.part", ProcessNumber(), ProcessSeed(),
-                counter.fetch_add(1));
+                static_cast<unsigned>(std::random_device{}()));
   for (const char* c = name; *c != '\0'; ++c) sibling += static_cast<NativeChar>(*c);
   return sibling;
 }
@@ -73,9 +73,9 @@ bool TemporaryOwner(const NativeString& native, unsigned long& process, unsigned
   if (!rest.starts_with(kTemporaryPrefix) || !rest.ends_with(kTemporarySuffix)) return false;
   rest.remove_prefix(kTemporaryPrefix.size());
   rest.remove_suffix(kTemporarySuffix.size());
-  unsigned long counter = 0;
+  unsigned long drawn = 0;
   return TakeNumber(rest, 10, process) && TakeNumber(rest, 16, seed) &&
-         TakeNumber(rest, 10, counter) && rest.empty();
+         TakeNumber(rest, 10, drawn) && rest.empty();
 }
 
 bool WriteAll(NativeHandle file, const std::uint8_t* data, std::size_t size) {
@@ -179,7 +179,7 @@ void TemporaryFileDeleter::operator()(TemporaryFile* file) const { delete file; 
 
 }  // namespace detail
 
-FileWriter::FileWriter(const Text& path) : path_(path) {
+FileWriter::FileWriter(const Text& path, const FileSeams* seams) : path_(path), seams_(seams) {
   if (!path.empty()) {
     file_ = detail::TemporaryFile::Beside(path, error_);
   } else {
@@ -195,7 +195,7 @@ bool FileWriter::Opened() const { return file_ != nullptr; }
 bool FileWriter::Write(const std::uint8_t* data, std::size_t size) {
   if (failed_) return false;
   if (size == 0) return true;
-  if (detail::InjectedWriteFault(path_)) {
+  if (seams_ != nullptr && seams_->WriteFails(path_)) {
     error_ = std::make_error_code(std::errc::no_space_on_device);
     failed_ = true;
     return false;
@@ -233,17 +233,17 @@ void FileWriter::Discard() {
   failed_ = true;
 }
 
-bool WriteFileBytesParts(const Text& path, const std::vector<const Bytes*>& parts) {
-  FileWriter writer(path);
+bool WriteFileBytesParts(const Text& path, const std::vector<const Bytes*>& parts,
+                         const FileSeams* seams, std::error_code* why) {
+  FileWriter writer(path, seams);
+  const auto failed = [&writer, why] {
+    if (why != nullptr) *why = writer.Error();
+    return false;
+  };
   for (const Bytes* part : parts) {
-    if (part != nullptr && !writer.Write(part->data(), part->size())) {
-      detail::NoteFileError(writer.Error());
-      return false;
-    }
+    if (part != nullptr && !writer.Write(part->data(), part->size())) return failed();
   }
-  if (writer.Commit()) return true;
-  detail::NoteFileError(writer.Error());
-  return false;
+  return writer.Commit() || failed();
 }
 
 int RemoveLeftoverTemporaryFiles(const Text& folder) {

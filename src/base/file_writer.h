@@ -5,6 +5,7 @@
 #include <memory>
 #include <system_error>
 
+#include "base/file_primitives.h"
 #include "base/text.h"
 
 namespace tessaly {
@@ -25,10 +26,11 @@ using TemporaryFilePointer = std::unique_ptr<TemporaryFile, TemporaryFileDeleter
 // failed download, a run stopped mid-way) removes its temporary file and leaves the
 // old file as it was. The temporary file is flushed to the disk before the swap
 // only where it replaces a file, since only there could a crash lose something.
-// Not thread-safe; it may be handed from one thread to another.
+// Not thread-safe; it may be handed from one thread to another. `seams`, when
+// given, must outlive the writer.
 class FileWriter {
  public:
-  explicit FileWriter(const Text& path);
+  explicit FileWriter(const Text& path, const FileSeams* seams = nullptr);
   ~FileWriter();
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
@@ -53,6 +55,7 @@ class FileWriter {
 
  private:
   Text path_;
+  const FileSeams* seams_;
   detail::TemporaryFilePointer file_;
   bool failed_ = false;
   std::error_code error_;

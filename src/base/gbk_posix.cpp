@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include <unicode/ucnv.h>
@@ -25,15 +26,14 @@ Converter OpenConverter(const char* name) {
   return converter;
 }
 
-// ICU converters are not thread-safe, but cheap to keep one per thread.
-UConverter* GbkConverter() {
-  thread_local Converter converter = [] {
-    Converter opened = OpenConverter(kGbkName);
-    UErrorCode error = U_ZERO_ERROR;
-    ucnv_setSubstChars(opened.get(), "?", 1, &error);
-    return opened;
-  }();
-  return converter.get();
+// A converter of its own for each conversion: ICU converters are not thread-safe,
+// and opening one costs well under a microsecond, since ICU keeps the table it
+// is made from once loaded.
+Converter GbkConverter() {
+  Converter opened = OpenConverter(kGbkName);
+  UErrorCode error = U_ZERO_ERROR;
+  if (opened) ucnv_setSubstChars(opened.get(), "?", 1, &error);
+  return opened;
 }
 
 // Runs an ICU conversion into a buffer of `guess` units. ICU reports the length
@@ -54,7 +54,7 @@ Out Converted(std::size_t guess, Convert convert) {
 }
 
 std::u16string ToUtf16(UConverter* converter, std::string_view bytes) {
-  if (bytes.empty()) return {};
+  if (bytes.empty() || converter == nullptr) return {};
   return Converted<std::u16string>(bytes.size() + 1, [&](std::u16string& out, UErrorCode& error) {
     ucnv_reset(converter);
     return ucnv_toUChars(converter, out.data(), static_cast<int32_t>(out.size()), bytes.data(),
@@ -63,7 +63,7 @@ std::u16string ToUtf16(UConverter* converter, std::string_view bytes) {
 }
 
 Text FromUtf16(UConverter* converter, std::u16string_view utf16) {
-  if (utf16.empty()) return {};
+  if (utf16.empty() || converter == nullptr) return {};
   return Converted<Text>(utf16.size() * 2 + 1, [&](Text& out, UErrorCode& error) {
     ucnv_reset(converter);
     return ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),
@@ -98,15 +98,34 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
   return out;
 }
 
+// ASCII is the same bytes in UTF-8 and in GBK, so such a text needs no converter:
+// most texts of a page (addresses, numbers, names of fields) are ASCII.
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
-Text Utf8ToGbk(std::string_view utf8) { return Utf16ToGbk(Utf8ToUtf16(utf8)); }
+Text Utf8ToGbk(std::string_view utf8) {
+  if (IsAscii(utf8)) return Text(utf8);
+  return Utf16ToGbk(Utf8ToUtf16(utf8));
+}
 
-Text Utf16ToGbk(std::u16string_view utf16) { return FromUtf16(GbkConverter(), utf16); }
+Text Utf16ToGbk(std::u16string_view utf16) {
+  if (utf16.empty()) return {};
+  return FromUtf16(GbkConverter().get(), utf16);
+}
 
-std::string GbkToUtf8(std::string_view gbk) { return Utf16ToUtf8(GbkToUtf16(gbk)); }
+std::string GbkToUtf8(std::string_view gbk) {
+  if (IsAscii(gbk)) return std::string(gbk);
+  return Utf16ToUtf8(GbkToUtf16(gbk));
+}
 
-std::u16string GbkToUtf16(std::string_view gbk) { return ToUtf16(GbkConverter(), gbk); }
+std::u16string GbkToUtf16(std::string_view gbk) {
+  if (gbk.empty()) return {};
+  return ToUtf16(GbkConverter().get(), gbk);
+}
 
 bool IsValidUtf8(std::string_view bytes) {
   // Preflighting measures without writing; a malformed sequence is an error.

@@ -20,9 +20,4 @@ bool StopSignal::WaitFor(std::chrono::steady_clock::duration duration) {
   return !changed_.wait_for(lock, duration, [this] { return Requested(); });
 }
 
-StopSignal& RunStopSignal() {
-  static StopSignal signal;
-  return signal;
-}
-
 }  // namespace tessaly

@@ -9,7 +9,8 @@ namespace tessaly {
 
 // A request to stop, from the thread that wants the run gone (a closed window, a
 // signal) to every wait and transfer of the run: each looks at it often and returns
-// early. Thread-safe.
+// early. The front end owns one in its runs' context and hands it to whatever
+// waits. Thread-safe.
 class StopSignal {
  public:
   void Request();
@@ -24,9 +25,5 @@ class StopSignal {
   std::mutex mutex_;
   std::condition_variable changed_;
 };
-
-// The process's one, since at most one collection run exists at a time: the run
-// resets it at its start, the front ends request it, and every transfer consults it.
-StopSignal& RunStopSignal();
 
 }  // namespace tessaly

@@ -31,10 +31,12 @@ Text WallMarkerImageAddress() {
   return ConcatText("https://", hosts::kImageHost, "/tfs/TB1Kbbnehv1gK0jSZFFXXb0sXXa-566-527.png");
 }
 
-Text GuidePath() { return ConcatText(GetRunDirectory(), kPathSeparator, "使用说明.html"_gbk); }
+Text GuidePath(const Text& runDirectory) {
+  return ConcatText(runDirectory, kPathSeparator, "使用说明.html"_gbk);
+}
 
-Text TutorialAddress() {
-  return HasUpdateChannel() ? ReleasePageAddress() : FileAddress(GuidePath());
+Text TutorialAddress(const Text& runDirectory) {
+  return HasUpdateChannel() ? ReleasePageAddress() : FileAddress(GuidePath(runDirectory));
 }
 
 Text FileAddress(const Text& path) {

@@ -43,7 +43,7 @@ Text CategoryFolderOf(const Text& category) {
 }
 
 void MakeCategoryFolder(RunState& state) {
-  Text folder = GetRunDirectory();
+  Text folder = state.Context.runDirectory;
   // CategoryFolderOf left no separator inside a level, so splitting again finds
   // exactly its levels.
   for (const Text& level : Levels(state.CategoryFolder)) {

@@ -78,7 +78,7 @@ void ReadRecord(RunState& state) {
   CompletedRecord& record = state.Record;
   if (record.read) return;
   record.read = true;
-  const Bytes bytes = ReadAppendedFile(CompletedRecordPath(state));
+  const Bytes bytes = ReadAppendedFile(CompletedRecordPath(state), &state.Context.files);
   record.lineBreakDue = !bytes.empty() && bytes.back() != '\n';
   for (const std::string_view line : LinesOf(bytes)) {
     const std::string_view key = KeyOf(line);
@@ -93,8 +93,9 @@ void AddToRecord(RunState& state, int product, const ProductProgress& progress) 
   const std::string key = RecordKey(progress.id, progress.boxes);
   const std::string line =
       (record.lineBreakDue ? "\r\n" : "") + key + LocalTimeText(std::time(nullptr)) + "\r\n";
-  const bool appended = AppendToFile(path, Bytes(line.begin(), line.end()));
-  const std::error_code why = appended ? std::error_code() : LastFileError();
+  std::error_code why;
+  const bool appended =
+      AppendToFile(path, Bytes(line.begin(), line.end()), &state.Context.files, &why);
   if (appended) {
     record.lineBreakDue = false;
     // The product's earlier line for the same boxes gives way to this one.
@@ -125,7 +126,8 @@ void RecordIfComplete(RunState& state, int product) {
 }  // namespace
 
 Text CompletedRecordPath(const RunState& state) {
-  return ConcatText(GetRunDirectory(), kPathSeparator, state.CategoryFolder, "采集记录.txt"_gbk);
+  return ConcatText(state.Context.runDirectory, kPathSeparator, state.CategoryFolder,
+                    "采集记录.txt"_gbk);
 }
 
 std::string TickedBoxes(WindowOperations& window, const RunSettings& settings) {
@@ -154,7 +156,7 @@ void TidyCompletedRecord(RunState& state) {
   state.Record.superseded = false;
   // Nothing is lost when this fails: the record keeps a line too many, which a
   // later run drops.
-  RewriteAppendedFile(CompletedRecordPath(state), WithoutSuperseded);
+  RewriteAppendedFile(CompletedRecordPath(state), WithoutSuperseded, &state.Context.files);
 }
 
 void CountProductFailure(RunState& state, int product, ProductFailure kind) {

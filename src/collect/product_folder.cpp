@@ -18,7 +18,7 @@ Text WithoutSeparator(Text folder) {
 }  // namespace detail_folder
 
 Text ProductFolder(const RunState& state) {
-  return ConcatText(GetRunDirectory(), kPathSeparator, state.CategoryFolder,
+  return ConcatText(state.Context.runDirectory, kPathSeparator, state.CategoryFolder,
                     state.Product.ProductFolderName);
 }
 
@@ -38,12 +38,8 @@ bool EnsureFolder(RunState& state, const Text& folder) {
       why = std::make_error_code(std::errc::file_exists);
     }
   } else {
-    there = MakeDirectory(folder);
-    if (there) {
-      state.SweptFolders.insert(folder);  // nothing in it to sweep
-    } else {
-      why = LastFileError();
-    }
+    there = MakeDirectory(folder, &why);
+    if (there) state.SweptFolders.insert(folder);  // nothing in it to sweep
   }
   if (!there) {
     ReportNotWritten(state, state.Product.ProductIndex, detail_folder::WithoutSeparator(folder),

@@ -21,7 +21,7 @@ namespace {
 
 // The category folder without the separator it ends with.
 Text CategoryPath(const RunState& state) {
-  Text path = ConcatText(GetRunDirectory(), kPathSeparator, state.CategoryFolder);
+  Text path = ConcatText(state.Context.runDirectory, kPathSeparator, state.CategoryFolder);
   path.resize(path.size() - std::char_traits<char>::length(kPathSeparator));
   return path;
 }
@@ -113,26 +113,31 @@ void UpdateProductList(RunState& state) {
   const Text pagePath = ConcatText(category, kPathSeparator, OverviewPageName());
   bool pageWritten = true;
   std::error_code pageError;
+  std::error_code listError;
+  const FileSeams* seams = &state.Context.files;
   // The page is made under the list's lock, so that of two runs ending at once the
   // later list never gets the earlier page.
-  const bool listWritten = RewriteAppendedFile(listPath, [&](const Bytes& bytes) {
-    std::vector<ProductListRow> earlier = ReadProductList(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    std::vector<ProductListRow> rows = latest;
-    std::erase_if(rows, [&](const ProductListRow& row) {
-      return walled.contains(row.id) &&
-             std::any_of(earlier.begin(), earlier.end(),
-                         [&](const ProductListRow& old) { return old.id == row.id; });
-    });
-    const std::vector<ProductListRow> merged = MergeProductRows(std::move(earlier), rows);
-    const std::string page = OverviewPage(merged, filesIn);
-    pageWritten = WriteFileBytes(pagePath, Bytes(page.begin(), page.end()));
-    if (!pageWritten) pageError = LastFileError();
-    const std::string list = ProductListBytes(merged);
-    return std::optional<Bytes>(Bytes(list.begin(), list.end()));
-  });
+  const bool listWritten = RewriteAppendedFile(
+      listPath,
+      [&](const Bytes& bytes) {
+        std::vector<ProductListRow> earlier = ReadProductList(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        std::vector<ProductListRow> rows = latest;
+        std::erase_if(rows, [&](const ProductListRow& row) {
+          return walled.contains(row.id) &&
+                 std::any_of(earlier.begin(), earlier.end(),
+                             [&](const ProductListRow& old) { return old.id == row.id; });
+        });
+        const std::vector<ProductListRow> merged = MergeProductRows(std::move(earlier), rows);
+        const std::string page = OverviewPage(merged, filesIn);
+        const Bytes pageBytes(page.begin(), page.end());
+        pageWritten = WriteFileBytesParts(pagePath, {&pageBytes}, seams, &pageError);
+        const std::string list = ProductListBytes(merged);
+        return std::optional<Bytes>(Bytes(list.begin(), list.end()));
+      },
+      seams, &listError);
   // The category's files, not any one product's: no product is the less complete for them.
-  if (!listWritten) ReportNotWritten(state, kNoProduct, listPath, false, LastFileError());
+  if (!listWritten) ReportNotWritten(state, kNoProduct, listPath, false, listError);
   if (!pageWritten) ReportNotWritten(state, kNoProduct, pagePath, false, pageError);
 }
 

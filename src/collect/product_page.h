@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/desktop.h"
 #include "base/text.h"
 
 // A product page read once into what the steps take from it. The marketplace has
@@ -42,6 +43,7 @@ struct ProductPage {
 // Reads the page by the first layout it carries: current, then modules, then
 // classic. Never fails: a page no reader understands gives a classic product with
 // whatever its markers yield, which is an empty title for a page without a product.
-ProductPage ReadProductPage(const Text& page);
+// Pending events go through `events`, when given, while the classic reader scans.
+ProductPage ReadProductPage(const Text& page, Desktop* events = nullptr);
 
 }  // namespace tessaly

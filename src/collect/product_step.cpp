@@ -28,7 +28,7 @@ void StopAtWall(RunState& state, const Text& pageAddress) {
   window.SetStatus("遇到防采集，请更新cookies"_gbk);
   window.SetStartEnabled(true);
   // Set before the window opens, so its link already leads to the blocked page.
-  SetCookiePageAddress(pageAddress);
+  state.Context.cookiePage.Set(pageAddress);
   window.OpenSettingsWindow();
 }
 
@@ -57,10 +57,10 @@ bool ProductStep(RunState& state) {
   // Asked for every product, so a value saved in the settings window during a run
   // counts from the next product on. An exported cookie file gives the cookies
   // for this page at this moment.
-  const std::shared_ptr<const CookieFileState> cookieFile = CurrentCookieFile();
+  const std::shared_ptr<const CookieFileState> cookieFile = CurrentCookieFile(state.Context);
   if (cookieFile->tooLarge && !state.CookieFileTooLargeTold) {
     state.CookieFileTooLargeTold = true;
-    state.Window.ShowMessage(CookieFileTooLargeMessage(), 0, "提示"_gbk);
+    state.Window.ShowMessage(CookieFileTooLargeMessage(state.Context), 0, "提示"_gbk);
   }
   product.CookieText = cookieFile->content.ValueFor(pageAddress, std::time(nullptr));
   // Cookies always count as supplied, also when empty; the merged value written
@@ -71,7 +71,7 @@ bool ProductStep(RunState& state) {
   PageAnswer answer;
   product.PageText = RequestPage(state, pageAddress, &product.CookieText, &status, &pageComplete,
                                  &answer, ProductPageHeaders(state.Settings));
-  if (RunStopSignal().Requested()) return false;
+  if (state.Context.stop.Requested()) return false;
   if (answer.answered) {
     state.ProductPageAnswered = true;
   } else if (answer.connectionFailed && !state.ProductPageAnswered) {
@@ -84,7 +84,7 @@ bool ProductStep(RunState& state) {
 
   // The page is read here once; the steps after this one take what they need from
   // the product and never read the page again.
-  product.Page = ReadProductPage(product.PageText);
+  product.Page = ReadProductPage(product.PageText, &state.Window);
   const Text& title = product.Page.title;
   ProductProgress& progress = state.Products[product.ProductIndex];
   progress.id = product.ProductId;
@@ -125,9 +125,11 @@ bool ProductStep(RunState& state) {
         ConcatText(productFolder, kPathSeparator, product.ProductFileStem, kInfoSuffix);
     // A page cut off mid-way may lack the price or the item number: it never
     // replaces the record an earlier, complete page gave.
+    const Bytes info = ToBytes(ProductInfo(product));
+    std::error_code why;
     if ((pageComplete || !PathExists(infoFile)) &&
-        !WriteFileBytes(infoFile, ToBytes(ProductInfo(product)))) {
-      ReportNotWritten(state, product.ProductIndex, infoFile, false, LastFileError());
+        !WriteFileBytesParts(infoFile, {&info}, &state.Context.files, &why)) {
+      ReportNotWritten(state, product.ProductIndex, infoFile, false, why);
     }
   }
   return true;

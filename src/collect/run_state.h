@@ -14,6 +14,7 @@
 #include "base/text.h"
 #include "collect/failure_report.h"
 #include "collect/product_page.h"
+#include "collect/run_context.h"
 #include "collect/run_settings.h"
 #include "collect/window_operations.h"
 #include "text/pattern_matcher.h"
@@ -101,8 +102,10 @@ struct ProductState {
 // The working values of one collection run, created empty when the run starts and
 // released when it ends. The steps read and fill its fields.
 struct RunState {
-  explicit RunState(WindowOperations& window) : Window(window) {}
+  RunState(RunContext& context, WindowOperations& window) : Context(context), Window(window) {}
 
+  // What the run shares with its front end: folders, cookies, the stop, the seams.
+  RunContext& Context;
   WindowOperations& Window;
   Text CategoryFolder;  // relative to the run directory, always ends with a separator
   Text RemoteVersionText;

@@ -9,13 +9,16 @@
 
 namespace tessaly {
 
-Text UnreadPageFolder() { return ConcatText(GetRunDirectory(), kPathSeparator, "未识别页面"_gbk); }
+Text UnreadPageFolder(const Text& runDirectory) {
+  return ConcatText(runDirectory, kPathSeparator, "未识别页面"_gbk);
+}
 
 Text KeepUnreadPage(RunState& state, const Bytes& page) {
   static const Text kSuffix = ".html";
-  const Text folder = UnreadPageFolder();
-  if (!PathExists(folder) && !MakeDirectory(folder) && !PathExists(folder)) {
-    ReportNotWritten(state, state.Product.ProductIndex, folder, true, LastFileError());
+  const Text folder = UnreadPageFolder(state.Context.runDirectory);
+  std::error_code why;
+  if (!PathExists(folder) && !MakeDirectory(folder, &why) && !PathExists(folder)) {
+    ReportNotWritten(state, state.Product.ProductIndex, folder, true, why);
     return {};
   }
   SweepFolder(state, folder);
@@ -23,8 +26,8 @@ Text KeepUnreadPage(RunState& state, const Bytes& page) {
   // every name of the run is.
   const Text path =
       ConcatText(folder, kPathSeparator, FileName(state.Product.ProductId, kSuffix), kSuffix);
-  if (!WriteFileBytes(path, page)) {
-    ReportNotWritten(state, state.Product.ProductIndex, path, false, LastFileError());
+  if (!WriteFileBytesParts(path, {&page}, &state.Context.files, &why)) {
+    ReportNotWritten(state, state.Product.ProductIndex, path, false, why);
     return {};
   }
   return path;

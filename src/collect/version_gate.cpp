@@ -16,7 +16,11 @@ bool VersionGate(RunState& state) {
   // that does not exist would end every run with the network message.
   if (!HasUpdateChannel()) return true;
   WindowOperations& window = state.Window;
-  state.RemoteVersionText = HttpRequest(VersionTextAddress());
+  state.RemoteVersionText =
+      HttpRequest(VersionTextAddress(), {.engine = state.Engine,
+                                         .stop = &state.Context.stop,
+                                         .events = &window,
+                                         .bodyCap = state.Context.transfers.bodyCap});
   state.LocalVersionText = kLocalVersion;
 
   if (state.RemoteVersionText.empty()) {

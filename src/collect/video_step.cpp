@@ -31,7 +31,7 @@ void VideoStep(RunState& state) {
   // that runs on its own brings an engine, as SavePictures does.
   std::unique_ptr<TransferEngine> own;
   if (state.Engine == nullptr) {
-    own = std::make_unique<TransferEngine>(state.Settings.jobs, state.Settings.retries);
+    own = NewRunEngine(state);
     state.Engine = own.get();
   }
   state.PendingPictures.push_back({state.Engine->SubmitPicture(address, path, kVideoBodyCap),

@@ -8,7 +8,7 @@
 namespace tessaly {
 
 void ScanResponseHeaders(Text& headers, Text& returnedCookies, Text* redirectLocation,
-                         Text* cookies, bool mergeCookies) {
+                         Text* cookies, bool mergeCookies, Desktop* events) {
   headers = ReplaceText(headers, "Set-Cookie", "Set-Cookie");
   bool appended = false;
   for (const Text& line : SplitText(headers, "\r\n")) {
@@ -22,7 +22,7 @@ void ScanResponseHeaders(Text& headers, Text& returnedCookies, Text* redirectLoc
     if (redirectLocation != nullptr && CompareText(TextLeft(line, 10), "Location: ", false) == 0) {
       *redirectLocation = TextMid(line, 11, TextLength(line));
     }
-    ProcessEvents();
+    ProcessEventsOf(events);
   }
   // Only the "; " appended here goes: what the variable held before stays whole.
   if (appended) returnedCookies = TextLeft(returnedCookies, TextLength(returnedCookies) - 2);

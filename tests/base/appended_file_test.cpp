@@ -23,13 +23,12 @@ Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end());
 
 class AppendedFileTest : public ::testing::Test {
  protected:
-  void TearDown() override { SetWriteFaultForTesting({}); }
-
   Text PathOf(const char* utf8Name) const {
     return ConcatText(dir_.gbk_path(), kPathSeparator, Utf8ToGbk(utf8Name));
   }
 
   testing::TempDir dir_;
+  FileSeams seams_;
 };
 
 // Several runs add lines while one of them replaces the file again and again, as
@@ -90,21 +89,21 @@ TEST_F(AppendedFileTest, AnAdditionThatCannotBeWrittenFailsAndLeavesTheFile) {
       {"a full disk",
        [&] {
          testing::WriteNativeFile(native, "earlier\r\n");
-         SetWriteFaultForTesting([path](const Text& written) { return written == path; });
+         seams_.writeFault = [path](const Text& written) { return written == path; };
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.arrange();
 
-    EXPECT_FALSE(AppendToFile(path, BytesOf("added\r\n")));
+    EXPECT_FALSE(AppendToFile(path, BytesOf("added\r\n"), &seams_));
 
     if (testing::NativeIsDirectory(native)) {
       std::filesystem::remove(testing::NativePath(native));
     } else {
       EXPECT_EQ(testing::ReadNativeFile(native), "earlier\r\n");
     }
-    SetWriteFaultForTesting({});
+    seams_.writeFault = {};
   }
 }
 

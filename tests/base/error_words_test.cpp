@@ -122,24 +122,26 @@ TEST(ErrorWordsTest, AFailedWriteOrFolderKeepsItsCause) {
   const TempDir dir;
   const Text file = ConcatText(dir.gbk_path(), kPathSeparator, "详情图"_gbk);
   ASSERT_TRUE(WriteFileBytes(file, ToBytes("a file in the folder's place")));
+  std::error_code why;
 
-  EXPECT_FALSE(MakeDirectory(file));
-  EXPECT_EQ(CauseOf(LastFileError()), FileErrorCause::kFileInFolderPlace) << LastFileError();
+  EXPECT_FALSE(MakeDirectory(file, &why));
+  EXPECT_EQ(CauseOf(why), FileErrorCause::kFileInFolderPlace) << why;
 
   EXPECT_FALSE(MakeDirectory(
-      ConcatText(dir.gbk_path(), kPathSeparator, "无"_gbk, kPathSeparator, "有"_gbk)));
-  EXPECT_EQ(CauseOf(LastFileError()), FileErrorCause::kNotFound) << LastFileError();
+      ConcatText(dir.gbk_path(), kPathSeparator, "无"_gbk, kPathSeparator, "有"_gbk), &why));
+  EXPECT_EQ(CauseOf(why), FileErrorCause::kNotFound) << why;
 
-  EXPECT_FALSE(WriteFileBytes(
-      ConcatText(dir.gbk_path(), kPathSeparator, "缺少"_gbk, kPathSeparator, "1.jpg"),
-      ToBytes("picture")));
-  EXPECT_EQ(CauseOf(LastFileError()), FileErrorCause::kNotFound) << LastFileError();
+  const Bytes picture = ToBytes("picture");
+  EXPECT_FALSE(WriteFileBytesParts(
+      ConcatText(dir.gbk_path(), kPathSeparator, "缺少"_gbk, kPathSeparator, "1.jpg"), {&picture},
+      nullptr, &why));
+  EXPECT_EQ(CauseOf(why), FileErrorCause::kNotFound) << why;
 
-  SetWriteFaultForTesting([](const Text&) { return true; });
-  EXPECT_FALSE(
-      WriteFileBytes(ConcatText(dir.gbk_path(), kPathSeparator, "2.jpg"), ToBytes("picture")));
-  SetWriteFaultForTesting({});
-  EXPECT_EQ(CauseOf(LastFileError()), FileErrorCause::kDiskFull) << LastFileError();
+  FileSeams seams;
+  seams.writeFault = [](const Text&) { return true; };
+  EXPECT_FALSE(WriteFileBytesParts(ConcatText(dir.gbk_path(), kPathSeparator, "2.jpg"), {&picture},
+                                   &seams, &why));
+  EXPECT_EQ(CauseOf(why), FileErrorCause::kDiskFull) << why;
 }
 
 }  // namespace

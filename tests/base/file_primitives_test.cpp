@@ -22,8 +22,6 @@ namespace fs = std::filesystem;
 // A fresh folder for each test, removed afterwards.
 class FilePrimitivesTest : public ::testing::Test {
  protected:
-  void TearDown() override { SetWriteFaultForTesting({}); }
-
   // GBK path of a name (written as UTF-8 in the test) inside the folder.
   Text PathOf(const char* utf8_name) const {
     return ConcatText(dir_.gbk_path(), kPathSeparator, Utf8ToGbk(utf8_name));
@@ -83,8 +81,11 @@ TEST_F(FilePrimitivesTest, FailedWriteKeepsTheOldFile) {
   WriteRaw(NativeOf("1.jpg"), "old image");
   int writes = 0;
   // The disk fills up after the first part.
-  SetWriteFaultForTesting([&](const Text& written) { return written == path && ++writes > 1; });
-  EXPECT_FALSE(WriteFileBytes(path, ToBytes("new "), ToBytes("image")));
+  FileSeams seams;
+  seams.writeFault = [&](const Text& written) { return written == path && ++writes > 1; };
+  const Bytes first = ToBytes("new ");
+  const Bytes second = ToBytes("image");
+  EXPECT_FALSE(WriteFileBytesParts(path, {&first, &second}, &seams));
   EXPECT_EQ(writes, 2);
   EXPECT_EQ(ReadFileBytes(path), ToBytes("old image"));
   EXPECT_EQ(EntryCount(), 1u);
@@ -265,15 +266,16 @@ TEST_F(FilePrimitivesTest, RunDirectory) {
   EXPECT_NE(original.back(), kPathSeparator[0]);
   EXPECT_TRUE(PathExists(original));
 
+  // Another folder, as a front end chooses one: named without its trailing
+  // separator, entered, and the program's folder stays as it was.
   const Text chosen = Utf8ToGbk(folder_ + "/程序");
   fs::create_directory(NativeOf("程序"));
-  SetRunDirectory(chosen + kPathSeparator);
-  EXPECT_EQ(GetRunDirectory(), chosen);
+  const Text named = WithoutTrailingSeparator(chosen + kPathSeparator);
+  EXPECT_EQ(named, chosen);
   const fs::path previous = fs::current_path();
-  EXPECT_TRUE(EnterRunDirectory());
+  EXPECT_TRUE(EnterRunDirectory(named));
   EXPECT_EQ(fs::current_path(), NativeOf("程序"));
   fs::current_path(previous);
-  SetRunDirectory(original);
   EXPECT_EQ(GetRunDirectory(), original);
 }
 

@@ -44,7 +44,8 @@ TEST(TerminalWindowTest, AFailedWriteCountsAsKeptWhereAnEarlierFileStays) {
     ASSERT_NE(notes, nullptr);
     ProgressDisplay display(notes.get(), notes.get(), false, false);
     const Options options;
-    TerminalWindow window(options, Text(), false, display);
+    const RunContext context(folder.gbk_path());
+    TerminalWindow window(context, options, Text(), false, display);
 
     window.NotWritten(Utf8ToGbk(std::string(folder.Join(c.name))), c.folder,
                       std::make_error_code(std::errc::no_space_on_device));

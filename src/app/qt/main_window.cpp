@@ -40,7 +40,8 @@ using ui::kStatusLabel;
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(RunContext& context, QWidget* parent)
+    : QMainWindow(parent), context_(context) {
   setWindowTitle(FromTable(ui::kMainWindow.title));
   setWindowIcon(ProgramIcon());
 
@@ -87,7 +88,7 @@ void MainWindow::ShowSettingsWindow(bool modal, std::function<void()> done) {
     return;
   }
   // A child of this window: it stays in front of it, and goes with it.
-  auto* window = new SettingsWindow(this);
+  auto* window = new SettingsWindow(context_, this);
   settings_ = window;
   ShowUntilFinished(window, modal, std::move(done));
   window->raise();
@@ -95,7 +96,7 @@ void MainWindow::ShowSettingsWindow(bool modal, std::function<void()> done) {
 }
 
 void MainWindow::StartRun() {
-  const std::string_view refusal = ui::CookieFileRefusal(CurrentCookieFileFault());
+  const std::string_view refusal = ui::CookieFileRefusal(CurrentCookieFileFault(context_));
   if (refusal.empty()) {
     worker_.Start(operations_);
     return;
@@ -105,7 +106,8 @@ void MainWindow::StartRun() {
 }
 
 void MainWindow::PrepareRunDirectory() {
-  const Text folder = ConcatText(GetRunDirectory(), kPathSeparator, Utf8ToGbk(ui::kStartupFolder));
+  const Text folder =
+      ConcatText(context_.runDirectory, kPathSeparator, Utf8ToGbk(ui::kStartupFolder));
   if (!PathExists(folder)) MakeDirectory(folder);
 }
 
@@ -118,7 +120,7 @@ void MainWindow::OnAction(ui::Action action) {
       link_box_->clear();
       break;
     case ui::Action::kOpenRunDirectory:
-      desktop_.ShellOpen(GetRunDirectory());
+      desktop_.ShellOpen(context_.runDirectory);
       break;
     case ui::Action::kShowLinkHint:
       desktop_.ShowMessage(Utf8ToGbk(ui::kLinkHint), 0, Utf8ToGbk(ui::kLinkHintCaption));

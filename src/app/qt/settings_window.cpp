@@ -9,7 +9,6 @@
 #include "base/gbk.h"
 #include "collect/addresses.h"
 #include "collect/cookie_file.h"
-#include "collect/cookie_page_address.h"
 
 namespace tessaly {
 namespace {
@@ -18,7 +17,8 @@ constexpr const ui::ControlDef& kEditor = ui::Control(ui::WindowId::kSettings, "
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(QWidget* parent) : QDialog(parent) {
+SettingsWindow::SettingsWindow(RunContext& context, QWidget* parent)
+    : QDialog(parent), context_(context) {
   setWindowTitle(FromTable(ui::kSettingsWindow.title));
   const TableControls controls(ui::kSettingsWindow.controls, *this,
                                [this](ui::Action action) { OnAction(action); });
@@ -31,7 +31,7 @@ SettingsWindow::SettingsWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void SettingsWindow::Load() {
-  loaded_ = ReadCookieFile();
+  loaded_ = ReadCookieFile(context_);
   editor_->setPlainText(ToQString(loaded_));
   loaded_view_ = editor_->toPlainText();
 }
@@ -59,7 +59,7 @@ void SettingsWindow::Save() {
     desktop_.ShowMessage(Utf8ToGbk(ui::kCookieExportNotSaved), 0, Utf8ToGbk(ui::kSaveCaption));
     return;
   }
-  const bool saved = WriteCookieFile(value);
+  const bool saved = WriteCookieFile(context_, value);
   desktop_.ShowMessage(Utf8ToGbk(saved ? ui::kSaved : ui::kSaveFailed), 0,
                        Utf8ToGbk(ui::kSaveCaption));
 }
@@ -70,10 +70,10 @@ void SettingsWindow::OnAction(ui::Action action) {
       Save();
       break;
     case ui::Action::kOpenCookiePage:
-      desktop_.OpenUrl(CookiePageAddressOr(HomePageAddress(true)));
+      desktop_.OpenUrl(context_.cookiePage.Or(HomePageAddress(true)));
       break;
     case ui::Action::kOpenTutorial:
-      desktop_.OpenUrl(TutorialAddress());
+      desktop_.OpenUrl(TutorialAddress(context_.runDirectory));
       break;
     default:
       break;

@@ -6,6 +6,7 @@
 #include "app/qt/qt_desktop.h"
 #include "app/window_table.h"
 #include "base/text.h"
+#include "collect/run_context.h"
 
 class QPlainTextEdit;
 
@@ -19,7 +20,8 @@ class SettingsWindow : public QDialog {
   Q_OBJECT
 
  public:
-  explicit SettingsWindow(QWidget* parent = nullptr);
+  // The cookie file and the cookie page are `context`'s, which must outlive the window.
+  explicit SettingsWindow(RunContext& context, QWidget* parent = nullptr);
 
   QPlainTextEdit& Editor() { return *editor_; }  // 编辑框1
 
@@ -30,6 +32,7 @@ class SettingsWindow : public QDialog {
   // The cookie file's text for what the editor holds now.
   Text EditorValue() const;
 
+  RunContext& context_;
   QtDesktop desktop_;
   QPlainTextEdit* editor_ = nullptr;
   Text loaded_;          // the file's text as loaded

@@ -76,15 +76,15 @@ struct MainWindow::SettingsWaiter {
   }
   // Until the window is closed, or the run is asked to stop: the window then stays
   // for the user, and goes with the main window.
-  void Wait() {
+  void Wait(const StopSignal& stop) {
     std::unique_lock guard(lock);
-    while (!closed && !RunStopSignal().Requested()) {
+    while (!closed && !stop.Requested()) {
       changed.wait_for(guard, std::chrono::milliseconds(20));
     }
   }
 };
 
-MainWindow::MainWindow() : TableWindow(ui::kMainWindow) {}
+MainWindow::MainWindow(RunContext& context) : TableWindow(ui::kMainWindow), context_(context) {}
 
 Text MainWindow::LinkText() { return WideToGbk(WindowText(ControlWindow(kLinkBox))); }
 
@@ -112,14 +112,14 @@ void MainWindow::OpenSettingsWindow() {
     return;
   }
   // A run that is being stopped opens nothing more.
-  if (RunStopSignal().Requested()) return;
+  if (context_.stop.Requested()) return;
   auto waiter = std::make_shared<SettingsWaiter>();
   // Sent, not posted: the window exists (or the request was refused) when this returns,
   // and a main window already gone answers 0 at once.
   if (SendMessageW(window, kOpenSettingsMessage, 0, reinterpret_cast<LPARAM>(&waiter)) == 0) {
     return;
   }
-  waiter->Wait();
+  waiter->Wait(context_.stop);
 }
 
 LRESULT MainWindow::OnAppMessage(UINT message, WPARAM, LPARAM lparam) {
@@ -141,7 +141,7 @@ void MainWindow::ShowSettingsWindow(const std::shared_ptr<SettingsWaiter>& waite
   if (waiter) settings_waiters_.push_back(waiter);
   if (BringSettingsWindowToFront()) return;
   // The one before, if any, is gone: its window was destroyed with its close.
-  settings_ = std::make_unique<SettingsWindow>([this] { SettingsWindowClosed(); });
+  settings_ = std::make_unique<SettingsWindow>(context_, [this] { SettingsWindowClosed(); });
   if (!settings_->Create(SW_SHOWNORMAL, Handle())) {
     SettingsWindowClosed();
     return;
@@ -161,7 +161,7 @@ void MainWindow::StartRun() {
   // The disabled button is the one guard against a second run; a click that was
   // already queued when the button went grey finds it disabled here.
   if (!IsWindowEnabled(ControlWindow(kStartButton))) return;
-  const std::string_view refusal = ui::CookieFileRefusal(CurrentCookieFileFault());
+  const std::string_view refusal = ui::CookieFileRefusal(CurrentCookieFileFault(context_));
   if (!refusal.empty()) {
     desktop_.ShowMessage(Utf8ToGbk(refusal), 0, Utf8ToGbk(ui::kCookieCheckCaption));
     ShowSettingsWindow(nullptr, true);
@@ -174,7 +174,8 @@ void MainWindow::OnCreated() {
   handle_ = Handle();
   // The folder of a run with an empty category box. Anything of that name, a file
   // too, is left alone; a folder that cannot be made is not reported.
-  const Text folder = ConcatText(GetRunDirectory(), kPathSeparator, Utf8ToGbk(ui::kStartupFolder));
+  const Text folder =
+      ConcatText(context_.runDirectory, kPathSeparator, Utf8ToGbk(ui::kStartupFolder));
   if (!PathExists(folder)) MakeDirectory(folder);
 }
 
@@ -187,7 +188,7 @@ void MainWindow::OnAction(ui::Action action) {
       SetWindowTextTo(ControlWindow(kLinkBox), std::wstring());
       break;
     case ui::Action::kOpenRunDirectory:
-      desktop_.ShellOpen(GetRunDirectory());
+      desktop_.ShellOpen(context_.runDirectory);
       break;
     case ui::Action::kShowLinkHint:
       desktop_.ShowMessage(Utf8ToGbk(ui::kLinkHint), 0, Utf8ToGbk(ui::kLinkHintCaption));

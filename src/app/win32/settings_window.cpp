@@ -9,7 +9,6 @@
 #include "base/wide_text.h"
 #include "collect/addresses.h"
 #include "collect/cookie_file.h"
-#include "collect/cookie_page_address.h"
 
 namespace tessaly::win32 {
 namespace {
@@ -18,8 +17,8 @@ constexpr const ui::ControlDef& kEditor = ui::Control(ui::WindowId::kSettings, "
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(std::function<void()> closed)
-    : TableWindow(ui::kSettingsWindow), closed_(std::move(closed)) {}
+SettingsWindow::SettingsWindow(RunContext& context, std::function<void()> closed)
+    : TableWindow(ui::kSettingsWindow), context_(context), closed_(std::move(closed)) {}
 
 void SettingsWindow::OnDestroyed() {
   if (closed_) closed_();
@@ -27,7 +26,7 @@ void SettingsWindow::OnDestroyed() {
 
 void SettingsWindow::OnCreated() {
   editor_ = ControlWindow(kEditor);
-  loaded_ = ReadCookieFile();
+  loaded_ = ReadCookieFile(context_);
   SetWindowTextTo(editor_, GbkToWide(loaded_));
   loaded_view_ = WindowText(editor_);
 }
@@ -46,11 +45,13 @@ void SettingsWindow::Save() {
   const Text value = EditorValue();
   // An export cut short would be written, and the run would go out without a cookie.
   if (CookieFileContent(value).Unreadable()) {
-    ShowMessageBox(Utf8ToGbk(ui::kCookieExportNotSaved), 0, Utf8ToGbk(ui::kSaveCaption));
+    ShowMessageBox(Utf8ToGbk(ui::kCookieExportNotSaved), 0, Utf8ToGbk(ui::kSaveCaption),
+                   &context_.stop);
     return;
   }
-  const bool saved = WriteCookieFile(value);
-  ShowMessageBox(Utf8ToGbk(saved ? ui::kSaved : ui::kSaveFailed), 0, Utf8ToGbk(ui::kSaveCaption));
+  const bool saved = WriteCookieFile(context_, value);
+  ShowMessageBox(Utf8ToGbk(saved ? ui::kSaved : ui::kSaveFailed), 0, Utf8ToGbk(ui::kSaveCaption),
+                 &context_.stop);
 }
 
 void SettingsWindow::OnAction(ui::Action action) {
@@ -59,10 +60,10 @@ void SettingsWindow::OnAction(ui::Action action) {
       Save();
       break;
     case ui::Action::kOpenCookiePage:
-      OpenWithShell(CookiePageAddressOr(HomePageAddress(true)));
+      OpenWithShell(context_.cookiePage.Or(HomePageAddress(true)));
       break;
     case ui::Action::kOpenTutorial:
-      OpenWithShell(TutorialAddress());
+      OpenWithShell(TutorialAddress(context_.runDirectory));
       break;
     default:
       break;

@@ -5,6 +5,7 @@
 
 #include "app/win32/table_window.h"
 #include "base/text.h"
+#include "collect/run_context.h"
 
 namespace tessaly::win32 {
 
@@ -13,8 +14,9 @@ namespace tessaly::win32 {
 // window makes it, on its own thread, and keeps at most one.
 class SettingsWindow : public TableWindow {
  public:
-  // `closed` runs once the window is gone (on its thread).
-  explicit SettingsWindow(std::function<void()> closed = {});
+  // `closed` runs once the window is gone (on its thread). The cookie file and the
+  // cookie page are `context`'s, which must outlive the window.
+  explicit SettingsWindow(RunContext& context, std::function<void()> closed = {});
 
  protected:
   void OnCreated() override;
@@ -25,6 +27,7 @@ class SettingsWindow : public TableWindow {
   void Save();
   Text EditorValue() const;
 
+  RunContext& context_;
   std::function<void()> closed_;
   HWND editor_ = nullptr;
   Text loaded_;               // the file's bytes as loaded
