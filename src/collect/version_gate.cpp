@@ -1,5 +1,6 @@
 #include "collect/addresses.h"
 #include "collect/steps.h"
+#include "config/version.h"
 #include "http/http_request.h"
 #include "text/gbk.h"
 #include "text/text_primitives.h"
@@ -7,8 +8,8 @@
 namespace tessaly {
 
 namespace {
-// The version of this build; the main window shows it as "版本：1.0".
-const Text kLocalVersion = "1";
+// The version of this build that the gate compares; the windows show the whole of it.
+const Text kLocalVersion = version::kMajor;
 }  // namespace
 
 bool VersionGate(RunState& state) {
