@@ -3,6 +3,34 @@
 #   source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # Defines functions and the variable `wine`; changes nothing else until called.
 
+# The cache every clone of this machine shares, outside the clone: the Windows
+# libraries (scripts/windows-deps) live in its windows-deps folder. $TESSALY_CACHE,
+# else $XDG_CACHE_HOME/tessaly, else ~/.cache/tessaly; the Windows toolchain file
+# (cmake/toolchains/mingw-w64-x86_64.cmake) follows the same rule.
+tessaly_cache() {
+  if [[ -n "${TESSALY_CACHE:-}" ]]; then
+    printf '%s' "$TESSALY_CACHE"
+  else
+    printf '%s' "${XDG_CACHE_HOME:-$HOME/.cache}/tessaly"
+  fi
+}
+
+# ccache_environment ROOT
+# Lets the compilations of the clone at ROOT hit ccache entries that a clone at
+# another path made (CMake compiles through ccache when it is installed; the
+# TESSALY_CCACHE option). With the clone as base_dir, ccache hashes the paths inside
+# it relative to the build folder, and the build folders are inside the clone
+# (build/<preset>), so every clone hashes the same text; a wider base_dir (the
+# clone's parent, or /) would take in system headers or other projects. Without
+# hash_dir, the build folder itself, which -g writes into the objects, is not
+# hashed either: a hit from another clone then names that clone's build folder as
+# the compilation's directory, which only a debugger reading the objects sees.
+# What the caller's environment sets already stays as it is.
+ccache_environment() {
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$1}
+  if [[ -z "${CCACHE_HASHDIR:-}" ]]; then export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}; fi
+}
+
 # Debian's wine64 package has no /usr/bin/wine64; the `wine` wrapper only adds a
 # shell between, and a hint about wine32 that no one here needs.
 wine=/usr/lib/wine/wine64

@@ -12,7 +12,17 @@ set(CMAKE_CXX_COMPILER ${TESSALY_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${TESSALY_MINGW_TRIPLE}-windres)
 
 get_filename_component(TESSALY_SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
-set(TESSALY_WINDOWS_DEPS "${TESSALY_SOURCE_ROOT}/build/windows-deps"
+# The libraries live outside the clone, in the cache every clone of the machine
+# shares: $TESSALY_CACHE, else $XDG_CACHE_HOME/tessaly, else ~/.cache/tessaly (the
+# same rule as tessaly_cache in scripts/lib.sh, which scripts/windows-deps fills).
+if(NOT "$ENV{TESSALY_CACHE}" STREQUAL "")
+  set(TESSALY_CACHE_DIR "$ENV{TESSALY_CACHE}")
+elseif(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+  set(TESSALY_CACHE_DIR "$ENV{XDG_CACHE_HOME}/tessaly")
+else()
+  set(TESSALY_CACHE_DIR "$ENV{HOME}/.cache/tessaly")
+endif()
+set(TESSALY_WINDOWS_DEPS "${TESSALY_CACHE_DIR}/windows-deps"
     CACHE PATH "Prefix of the libraries built for Windows by scripts/windows-deps")
 # try_compile projects see the toolchain again, without the cache of the main project.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TESSALY_WINDOWS_DEPS)

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "collect/cookie_file_check.h"
+#include "config/version.h"
 
 // The one definition of the program's windows: titles, sizes, controls, fonts, the menu
 // tree and the fixed texts the windows show. Every front end builds its windows from
@@ -259,7 +260,7 @@ inline constexpr ControlDef kMainControls[] = {
      Action::kNone},
     {"标签4",
      ControlKind::kLabel,
-     "版本：1.0",
+     "版本：" TESSALY_VERSION,
      {920, 622, 104, 48},
      FontStyle::kDefault,
      0,
@@ -276,7 +277,7 @@ inline constexpr MenuItemDef kShortcutMenuItems[] = {
 // Defined with its actions, but nothing in the program shows it.
 inline constexpr MenuItemDef kAboutMenuItems[] = {
     {"作者信息", false, Action::kOpenAuthorWindow},
-    {"当前版本:1.0", false, Action::kNone},
+    {"当前版本:" TESSALY_VERSION, false, Action::kNone},
 };
 inline constexpr MenuDef kMainMenus[] = {
     {"设置", true, kSettingsMenuItems},

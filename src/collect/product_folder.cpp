@@ -37,9 +37,14 @@ bool EnsureFolder(RunState& state, const Text& folder) {
     } else {
       why = std::make_error_code(std::errc::file_exists);
     }
+  } else if (MakeDirectory(folder, &why)) {
+    there = true;
+    state.SweptFolders.insert(folder);  // nothing in it to sweep
   } else {
-    there = MakeDirectory(folder, &why);
-    if (there) state.SweptFolders.insert(folder);  // nothing in it to sweep
+    // Another run into the same folders (a second collector, the app beside it) may
+    // have made it between the look and the making: a folder there is what was asked.
+    there = PathExists(folder) && FileLength(folder) < 0;
+    if (there) SweepFolder(state, folder);
   }
   if (!there) {
     ReportNotWritten(state, state.Product.ProductIndex, detail_folder::WithoutSeparator(folder),

@@ -1,14 +1,15 @@
 #include "base/gbk.h"
 #include "collect/addresses.h"
 #include "collect/steps.h"
+#include "config/version.h"
 #include "http/http_request.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
 
 namespace {
-// The version of this build; the main window shows it as "版本：1.0".
-const Text kLocalVersion = "1";
+// The version of this build that the gate compares; the windows show the whole of it.
+const Text kLocalVersion = version::kMajor;
 }  // namespace
 
 bool VersionGate(RunState& state) {

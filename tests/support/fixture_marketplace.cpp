@@ -266,7 +266,10 @@ std::string Quoted(const std::string& text, bool escape_first_han = false) {
 
 std::string QuotedList(const std::vector<std::string>& texts) {
   std::string json = "[";
-  for (const std::string& text : texts) json += (json.size() > 1 ? "," : "") + Quoted(text);
+  for (const std::string& text : texts) {
+    if (json.size() > 1) json += ',';
+    json += Quoted(text);
+  }
   return json + "]";
 }
 
