@@ -3,7 +3,9 @@
 #include <functional>
 #include <string>
 
+#include "app/win32/desktop.h"
 #include "app/win32/table_window.h"
+#include "app/window_actions.h"
 #include "text/text.h"
 
 namespace tessaly::win32 {
@@ -11,7 +13,7 @@ namespace tessaly::win32 {
 // The cookie settings window: the editor, loaded from the cookie file when the window is
 // made, saved on 保存, and the links to the tutorial and to the cookie page. The main
 // window makes it, on its own thread, and keeps at most one.
-class SettingsWindow : public TableWindow {
+class SettingsWindow : public TableWindow, private ui::SettingsWindowToolkit {
  public:
   // `closed` runs once the window is gone (on its thread).
   explicit SettingsWindow(std::function<void()> closed = {});
@@ -22,9 +24,9 @@ class SettingsWindow : public TableWindow {
   void OnDestroyed() override;
 
  private:
-  void Save();
-  Text EditorValue() const;
+  Text EditorValue() const override;
 
+  Win32Desktop desktop_;
   std::function<void()> closed_;
   HWND editor_ = nullptr;
   Text loaded_;               // the file's bytes as loaded
