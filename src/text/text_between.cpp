@@ -53,6 +53,11 @@ int AllTextsBetween(const Text& text, const Text& left, const Text& right, TextA
       // itself may begin the next left one.
       pos = f;
     }
+    // The calling thread's pending window events are let through after every pair, so
+    // a scan over a page of megabytes never leaves a window or box of that thread
+    // unanswered. The routine has always done it three times (and once more after a
+    // length-limited append); each call returns at once on an empty queue, so the
+    // repeats cost nothing, and a desktop that counts the calls sees them as before.
     ProcessEvents();
     ProcessEvents();
     ProcessEvents();
