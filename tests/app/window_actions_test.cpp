@@ -16,14 +16,14 @@ namespace {
 // The toolkit's part of the main window, as calls to count.
 class FakeMainWindow : public ui::MainWindowToolkit {
  public:
-  bool start_enabled = true;
-  int runs_started = 0;
-  int settings_shown = 0;
+  bool startEnabled = true;
+  int runsStarted = 0;
+  int settingsShown = 0;
 
-  bool StartEnabled() override { return start_enabled; }
-  void StartWorker() override { ++runs_started; }
+  bool StartEnabled() override { return startEnabled; }
+  void StartWorker() override { ++runsStarted; }
   void ClearLinkBox() override {}
-  void ShowSettingsAndWait() override { ++settings_shown; }
+  void ShowSettingsAndWait() override { ++settingsShown; }
   void ShowAuthorAndWait() override {}
 };
 
@@ -46,30 +46,30 @@ using WindowActionsTest = AppTest;
 // both; and a press that reaches a greyed button (a click queued before the run
 // disabled it) does neither, whatever the cookie file holds.
 TEST_F(WindowActionsTest, StartRunStartsRefusesOrIgnoresAGreyButton) {
-  constexpr std::string_view unreadable = R"([{"name":"cna","value":"abc","domain":".1688.co)";
+  constexpr std::string_view kUnreadable = R"([{"name":"cna","value":"abc","domain":".1688.co)";
   struct Case {
     const char* what;
     bool enabled;
-    std::string_view cookie_file;  // an empty file starts the run as a missing one does
+    std::string_view cookieFile;  // an empty file starts the run as a missing one does
     int runs;
     int settings;
     std::string_view said;
   };
   const Case cases[] = {
       {"empty cookie file", true, "", 1, 0, {}},
-      {"a cookie export cut short", true, unreadable, 0, 1, ui::kCookieFileUnreadable},
+      {"a cookie export cut short", true, kUnreadable, 0, 1, ui::kCookieFileUnreadable},
       {"grey button", false, "", 0, 0, {}},
-      {"grey button, export cut short", false, unreadable, 0, 0, {}},
+      {"grey button, export cut short", false, kUnreadable, 0, 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteNativeFile(InRunDirectory("阿里cookies.txt"), std::string(c.cookie_file));
+    WriteNativeFile(InRunDirectory("阿里cookies.txt"), std::string(c.cookieFile));
     FakeMainWindow window;
-    window.start_enabled = c.enabled;
+    window.startEnabled = c.enabled;
     BoxCounter desktop;
     ui::OnMainWindowAction(ui::Action::kStartRun, window, desktop);
-    EXPECT_EQ(window.runs_started, c.runs);
-    EXPECT_EQ(window.settings_shown, c.settings);
+    EXPECT_EQ(window.runsStarted, c.runs);
+    EXPECT_EQ(window.settingsShown, c.settings);
     if (c.said.empty()) {
       EXPECT_TRUE(desktop.messages.empty());
     } else {

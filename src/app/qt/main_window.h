@@ -55,7 +55,8 @@ class MainWindow : public QMainWindow, private ui::MainWindowToolkit {
 
  signals:
   // The user closed the window: the program ends, whatever other windows are open.
-  void closed();
+  // Named as Qt's own signals are.
+  void closed();  // NOLINT(readability-identifier-naming)
 
  protected:
   void closeEvent(QCloseEvent* event) override;
