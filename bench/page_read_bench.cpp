@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/gbk.h"
 #include "collect/product_page.h"
-#include "text/gbk.h"
 
 using namespace tessaly;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "text/gbk.h"
+#include "base/gbk.h"
 #include "text/text_between.h"
 #include "text/text_primitives.h"
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/gbk.h"
 #include "collect/addresses.h"
 #include "png_image.h"
-#include "text/gbk.h"
 
 namespace tessaly::demo {
 namespace {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/file_primitives.h"
 #include "collect/page_patterns.h"
 #include "collect/page_yield.h"
 #include "collect/product_page.h"
@@ -17,7 +18,6 @@
 #include "collect/wall_check.h"
 #include "fuzz_input.h"
 #include "http/request_url.h"
-#include "text/file_primitives.h"
 #include "text/pattern_matcher.h"
 #include "text/text_between.h"
 #include "text/text_primitives.h"

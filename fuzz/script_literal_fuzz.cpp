@@ -15,10 +15,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/gbk.h"
 #include "collect/description_document.h"
 #include "collect/script_literal.h"
 #include "fuzz_input.h"
-#include "text/gbk.h"
 
 namespace {
 

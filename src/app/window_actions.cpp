@@ -2,12 +2,11 @@
 
 #include <string_view>
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "collect/addresses.h"
 #include "collect/cookie_file.h"
 #include "collect/cookie_file_check.h"
-#include "collect/cookie_page_address.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly::ui {
@@ -19,11 +18,11 @@ void ShowBox(Desktop& desktop, std::string_view message, std::string_view captio
 
 // 开始采集: starts a run, or says why the cookie file cannot get it past the wall and
 // opens the settings window instead.
-void StartRun(MainWindowToolkit& window, Desktop& desktop) {
+void StartRun(MainWindowToolkit& window, Desktop& desktop, RunContext& context) {
   // The disabled button is the one guard against a second run; a click that was
   // already queued when the button went grey finds it disabled here.
   if (!window.StartEnabled()) return;
-  const std::string_view refusal = CookieFileRefusal(CurrentCookieFileFault());
+  const std::string_view refusal = CookieFileRefusal(CurrentCookieFileFault(context));
   if (refusal.empty()) {
     window.StartWorker();
     return;
@@ -35,33 +34,34 @@ void StartRun(MainWindowToolkit& window, Desktop& desktop) {
 // 保存: the editor's value into the cookie file. A failed write is not reported as
 // saved: the user would go on with a cookie value that the next run never reads. The
 // old file then stays as it was.
-void SaveCookies(const SettingsWindowToolkit& window, Desktop& desktop) {
+void SaveCookies(const SettingsWindowToolkit& window, Desktop& desktop, const RunContext& context) {
   const Text value = window.EditorValue();
   // An export cut short would be written, and the run would go out without a cookie.
   if (CookieFileContent(value).Unreadable()) {
     ShowBox(desktop, kCookieExportNotSaved, kSaveCaption);
     return;
   }
-  ShowBox(desktop, WriteCookieFile(value) ? kSaved : kSaveFailed, kSaveCaption);
+  ShowBox(desktop, WriteCookieFile(context, value) ? kSaved : kSaveFailed, kSaveCaption);
 }
 
 }  // namespace
 
-void PrepareRunDirectory() {
-  const Text folder = ConcatText(GetRunDirectory(), kPathSeparator, Utf8ToGbk(kStartupFolder));
+void PrepareRunDirectory(const RunContext& context) {
+  const Text folder = ConcatText(context.runDirectory, kPathSeparator, Utf8ToGbk(kStartupFolder));
   if (!PathExists(folder)) MakeDirectory(folder);
 }
 
-void OnMainWindowAction(Action action, MainWindowToolkit& window, Desktop& desktop) {
+void OnMainWindowAction(Action action, MainWindowToolkit& window, Desktop& desktop,
+                        RunContext& context) {
   switch (action) {
     case Action::kStartRun:
-      StartRun(window, desktop);
+      StartRun(window, desktop, context);
       break;
     case Action::kClearLinks:
       window.ClearLinkBox();
       break;
     case Action::kOpenRunDirectory:
-      desktop.ShellOpen(GetRunDirectory());
+      desktop.ShellOpen(context.runDirectory);
       break;
     case Action::kShowLinkHint:
       ShowBox(desktop, kLinkHint, kLinkHintCaption);
@@ -80,16 +80,17 @@ void OnMainWindowAction(Action action, MainWindowToolkit& window, Desktop& deskt
   }
 }
 
-void OnSettingsWindowAction(Action action, const SettingsWindowToolkit& window, Desktop& desktop) {
+void OnSettingsWindowAction(Action action, const SettingsWindowToolkit& window, Desktop& desktop,
+                            RunContext& context) {
   switch (action) {
     case Action::kSaveCookies:
-      SaveCookies(window, desktop);
+      SaveCookies(window, desktop, context);
       break;
     case Action::kOpenCookiePage:
-      desktop.OpenUrl(CookiePageAddressOr(HomePageAddress(true)));
+      desktop.OpenUrl(context.cookiePage.Or(HomePageAddress(true)));
       break;
     case Action::kOpenTutorial:
-      desktop.OpenUrl(TutorialAddress());
+      desktop.OpenUrl(TutorialAddress(context.runDirectory));
       break;
     default:
       break;

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "app/window_table.h"
-#include "text/desktop.h"
-#include "text/text.h"
+#include "base/desktop.h"
+#include "base/text.h"
+#include "collect/run_context.h"
 
 // What the windows' actions do, decided once for every front end. A front end maps a
 // press, a click or a menu item to its ui::Action and hands it here, with the few
@@ -28,13 +29,14 @@ class MainWindowToolkit {
 };
 
 // The main window's start-up: the folder of a run with an empty category box, in the
-// program's folder. Anything of that name, a file too, is left alone; a folder that
+// run directory. Anything of that name, a file too, is left alone; a folder that
 // cannot be made is not reported.
-void PrepareRunDirectory();
+void PrepareRunDirectory(const RunContext& context);
 
-// A control of the main window pressed or clicked, or a menu item chosen. Message boxes,
-// addresses and folders go through `desktop`.
-void OnMainWindowAction(Action action, MainWindowToolkit& window, Desktop& desktop);
+// A control of the main window pressed or clicked, or a menu item chosen, for the runs
+// of `context`. Message boxes, addresses and folders go through `desktop`.
+void OnMainWindowAction(Action action, MainWindowToolkit& window, Desktop& desktop,
+                        RunContext& context);
 
 // The settings window's part: what its cookie editor holds now.
 class SettingsWindowToolkit {
@@ -45,6 +47,7 @@ class SettingsWindowToolkit {
 };
 
 // A control of the settings window pressed or clicked.
-void OnSettingsWindowAction(Action action, const SettingsWindowToolkit& window, Desktop& desktop);
+void OnSettingsWindowAction(Action action, const SettingsWindowToolkit& window, Desktop& desktop,
+                            RunContext& context);
 
 }  // namespace tessaly::ui

@@ -4,9 +4,9 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include "base/language.h"
+#include "base/wide_text.h"
 #include "cli/console.h"
-#include "text/language.h"
-#include "text/wide_text.h"
 
 namespace tessaly::cli {
 namespace {

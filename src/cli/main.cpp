@@ -6,9 +6,12 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "text/wide_text.h"
+#include "base/wide_text.h"
 #endif
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
+#include "base/language.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
 #include "cli/options.h"
@@ -18,10 +21,6 @@
 #include "cli/terminal_window.h"
 #include "collect/collection_run.h"
 #include "collect/run_settings.h"
-#include "text/desktop.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
-#include "text/language.h"
 
 namespace tessaly::cli {
 namespace {
@@ -67,8 +66,9 @@ std::string ChineseSummary(const TerminalWindow::Tally& tally, const std::string
   return summary;
 }
 
-std::string Summary(const TerminalWindow::Tally& tally, const Options& options, bool stopped) {
-  const std::string folder = OutputFolder(options);
+std::string Summary(const RunContext& context, const TerminalWindow::Tally& tally,
+                    const Options& options, bool stopped) {
+  const std::string folder = OutputFolder(context, options);
   std::error_code ignored;
   Output output = Output::kMade;
   if (!std::filesystem::is_directory(PathFromUtf8(folder), ignored)) {
@@ -105,7 +105,7 @@ std::string Summary(const TerminalWindow::Tally& tally, const Options& options, 
 
 // Every input is checked before the run starts, so a run never begins on
 // something it cannot use and nothing is fetched in vain.
-int Collect(const Options& options) {
+int Collect(RunContext& context, const Options& options) {
   if (!FitsGbk(options.category)) {
     return Fail(kExitUsage,
                 InLanguage("--category: the name has characters the run cannot use in folder "
@@ -115,15 +115,15 @@ int Collect(const Options& options) {
   std::string error;
   std::string run_directory;
   bool created = false;
-  if (!UseRunDirectory(options.run_directory, run_directory, created, error)) {
+  if (!UseRunDirectory(context, options.run_directory, run_directory, created, error)) {
     return Fail(kExitNoInput, error);
   }
-  if (!options.cookie_file.empty() && !UseCookieFile(options.cookie_file, error)) {
+  if (!options.cookie_file.empty() && !UseCookieFile(context, options.cookie_file, error)) {
     return Fail(kExitNoInput, error);
   }
   RunSettings settings;
   std::vector<std::string> settings_notes;
-  const bool settings_usable = UseRunSettings(options, settings, settings_notes, error);
+  const bool settings_usable = UseRunSettings(context, options, settings, settings_notes, error);
   for (const std::string& note : settings_notes) {
     WriteText(stderr,
               InLanguage("tessaly-collect: note: ", "tessaly-collect：注意：") + note + "\n");
@@ -132,7 +132,7 @@ int Collect(const Options& options) {
   // Read again for every product that finds it changed; a note now, while the user
   // can still mend it.
   std::vector<std::string> cookie_notes;
-  if (!CheckCookieFile(cookie_notes, error)) return Fail(kExitNoInput, error);
+  if (!CheckCookieFile(context, cookie_notes, error)) return Fail(kExitNoInput, error);
   for (const std::string& note : cookie_notes) {
     WriteText(stderr,
               InLanguage("tessaly-collect: note: ", "tessaly-collect：注意：") + note + "\n");
@@ -150,30 +150,28 @@ int Collect(const Options& options) {
   ProgressDisplay display(stdout, stderr, IsTerminal(stdout), ShowsEscapes(stdout));
   if (created)
     display.Note(InLanguage("created the run directory ", "已创建运行文件夹 ") + run_directory);
-  TerminalWindow window(options, std::move(links), settings.resume, display);
-  InstallDesktop(&window);
-  SetRunUnderWay(true);
-  const RunEnd end = CollectionRun(window, settings);
-  InstallDesktop(nullptr);
+  TerminalWindow window(context, options, std::move(links), settings.resume, display);
+  SetRunUnderWay(context.stop);
+  const RunEnd end = CollectionRun(context, window, settings);
 
   const TerminalWindow::Tally& tally = window.tally();
   if (end == RunEnd::kStopped)
     display.Note(InLanguage("stopped before the run's end", "采集被中断"));
   if (end == RunEnd::kFinished || end == RunEnd::kStopped) {
-    display.Note(Summary(tally, options, end == RunEnd::kStopped));
+    display.Note(Summary(context, tally, options, end == RunEnd::kStopped));
   }
   if (end == RunEnd::kStopped) return StopExitCode();
   return ExitCodeFor(end, tally.failures > 0);
 }
 
-int Main(const std::vector<std::string>& arguments) {
+int Main(RunContext& context, const std::vector<std::string>& arguments) {
   const ParsedOptions parsed = ParseOptions(arguments);
   if (!parsed.error.empty()) return Fail(kExitUsage, parsed.error);
   if (parsed.options.help) {
     PrintUsage(stdout);
     return kExitFinished;
   }
-  return Collect(parsed.options);
+  return Collect(context, parsed.options);
 }
 
 }  // namespace
@@ -187,7 +185,10 @@ int wmain(int argc, wchar_t** argv) {
   tessaly::cli::InitializeConsole();
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(tessaly::WideToUtf8(argv[i]));
-  const int code = tessaly::cli::Main(arguments);
+  // Made before the run and kept until the very end: a signal may still request
+  // its stop while the summary is written.
+  tessaly::RunContext context;
+  const int code = tessaly::cli::Main(context, arguments);
   std::fflush(stdout);
   std::fflush(stderr);
   tessaly::cli::ProgramFinished();
@@ -197,6 +198,9 @@ int wmain(int argc, wchar_t** argv) {
 int main(int argc, char** argv) {
   tessaly::cli::StopRunOnSignals();
   tessaly::cli::InitializeConsole();
-  return tessaly::cli::Main(std::vector<std::string>(argv + 1, argv + argc));
+  // Made before the run and kept until the very end: a signal may still request
+  // its stop while the summary is written.
+  tessaly::RunContext context;
+  return tessaly::cli::Main(context, std::vector<std::string>(argv + 1, argv + argc));
 }
 #endif

@@ -4,10 +4,10 @@
 #include <string_view>
 #include <utility>
 
+#include "base/gbk.h"
+#include "base/language.h"
 #include "cli/console.h"
 #include "collect/run_settings.h"
-#include "text/gbk.h"
-#include "text/language.h"
 
 namespace tessaly::cli {
 namespace {

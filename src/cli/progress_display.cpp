@@ -1,7 +1,7 @@
 #include "cli/progress_display.h"
 
+#include "base/language.h"
 #include "cli/console.h"
-#include "text/language.h"
 
 namespace tessaly::cli {
 namespace {

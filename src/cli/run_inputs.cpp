@@ -8,13 +8,13 @@
 #include <memory>
 #include <system_error>
 
+#include "base/error_words.h"
+#include "base/file_primitives.h"
+#include "base/gbk.h"
+#include "base/language.h"
 #include "cli/console.h"
 #include "collect/cookie_file.h"
 #include "collect/cookie_file_check.h"
-#include "text/error_words.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
-#include "text/language.h"
 #include "text/text_file.h"
 
 namespace tessaly::cli {
@@ -126,8 +126,8 @@ bool ReadLinks(const std::string& file, Text& links, std::string& error) {
   return true;
 }
 
-bool UseRunDirectory(const std::string& requested, std::string& absolute, bool& created,
-                     std::string& error) {
+bool UseRunDirectory(RunContext& context, const std::string& requested, std::string& absolute,
+                     bool& created, std::string& error) {
   const std::string shown = requested.empty() ? std::string(".") : requested;
   auto refuse = [&](const std::string& reason) {
     error = ChineseUser() ? "无法把 " + shown + " 用作运行文件夹：" + reason
@@ -153,14 +153,14 @@ bool UseRunDirectory(const std::string& requested, std::string& absolute, bool& 
   if (failure) return refuse(ErrorWords(failure));
   absolute = Utf8FromPath(canonical.make_preferred());
   if (!GbkPath(absolute, gbk, reason)) return refuse(reason);
-  SetRunDirectory(gbk);
+  context.runDirectory = WithoutTrailingSeparator(gbk);
   return true;
 }
 
-bool UseRunSettings(const Options& options, RunSettings& settings, std::vector<std::string>& notes,
-                    std::string& error) {
-  const SettingsReading reading = ReadRunSettings();
-  const Text path = RunSettingsFilePath();
+bool UseRunSettings(const RunContext& context, const Options& options, RunSettings& settings,
+                    std::vector<std::string>& notes, std::string& error) {
+  const SettingsReading reading = ReadRunSettings(context);
+  const Text path = RunSettingsFilePath(context.runDirectory);
   // No option can stand in for a file the run could not read.
   if (reading.tooLarge) {
     error = GbkToUtf8(DescribeSettingsTooLarge(path));
@@ -188,7 +188,7 @@ bool UseRunSettings(const Options& options, RunSettings& settings, std::vector<s
   return true;
 }
 
-bool UseCookieFile(const std::string& file, std::string& error) {
+bool UseCookieFile(RunContext& context, const std::string& file, std::string& error) {
   std::string content;
   std::string reason;
   Text gbk;
@@ -198,7 +198,7 @@ bool UseCookieFile(const std::string& file, std::string& error) {
   if (failure) {
     reason = ErrorWords(failure);
   } else if (ReadFile(absolute, content, reason) && GbkPath(absolute, gbk, reason)) {
-    SetCookieFilePath(gbk);
+    context.cookieFile = gbk;
     return true;
   }
   error = InLanguage("cannot read cookie file ", "无法读取 Cookie 文件 ") + file +
@@ -248,16 +248,16 @@ std::string CookieFaultNote(CookieFileFault fault, const std::string& path) {
 
 }  // namespace
 
-bool CheckCookieFile(std::vector<std::string>& notes, std::string& error) {
-  const std::shared_ptr<const CookieFileState> cookies = CurrentCookieFile();
-  const std::string path = Utf8Path(CookieFilePath());
+bool CheckCookieFile(RunContext& context, std::vector<std::string>& notes, std::string& error) {
+  const std::shared_ptr<const CookieFileState> cookies = CurrentCookieFile(context);
+  const std::string path = Utf8Path(CookieFilePath(context));
   if (cookies->tooLarge) {
     error =
         InLanguage("cannot read cookie file ", "无法读取 Cookie 文件 ") + path + ": " + TooLarge();
     return false;
   }
   notes.clear();
-  const CookieFileFault fault = CurrentCookieFileFault();
+  const CookieFileFault fault = CurrentCookieFileFault(context);
   // An unreadable export's own problem says the same in other words.
   if (!cookies->content.Problem().empty() && fault != CookieFileFault::kUnreadable) {
     notes.push_back(cookies->content.Problem() + " (" + path + ")");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/stop_signal.h"
+
 namespace tessaly::cli {
 
 // Turns the system's requests to end the program (SIGINT, SIGTERM and SIGHUP; on
@@ -9,9 +11,10 @@ namespace tessaly::cli {
 // first thing in main, before any other thread exists.
 void StopRunOnSignals();
 
-// From now on a request stops the run; before (while the links are read, say) it
-// ends the program at once with its exit code, as there is nothing to clean up.
-void SetRunUnderWay(bool underWay);
+// From now on a request stops the run through `stop`, which must live until the
+// program ends; before (while the links are read, say) it ends the program at once
+// with its exit code, as there is nothing to clean up.
+void SetRunUnderWay(StopSignal& stop);
 
 // The exit code of a stop, as a shell reports the signal: 130, or 129 when the
 // terminal hung up (SIGHUP).

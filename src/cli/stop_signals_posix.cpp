@@ -6,14 +6,15 @@
 
 #include <pthread.h>
 
+#include "base/stop_signal.h"
 #include "cli/exit_codes.h"
 #include "cli/stop_signals.h"
-#include "text/stop_signal.h"
 
 namespace tessaly::cli {
 namespace {
 
-std::atomic<bool> underWay{false};
+// The stop of the run under way; null until one is.
+std::atomic<StopSignal*> underWay{nullptr};
 // The code of the first signal that stopped the run; 0 while none has.
 std::atomic<int> stopCode{0};
 
@@ -28,7 +29,7 @@ bool Ignored(int signal) {
 
 }  // namespace
 
-void SetRunUnderWay(bool value) { underWay = value; }
+void SetRunUnderWay(StopSignal& stop) { underWay = &stop; }
 
 // The signals are taken by a thread of their own with sigwait, not by a handler, so
 // the stop is requested in ordinary code that may lock and wake. Blocked before any
@@ -52,10 +53,11 @@ void StopRunOnSignals() {
       int signal = 0;
       while (sigwait(&signals, &signal) == 0) {
         const int code = ExitCodeOf(signal);
-        if (!underWay.load()) std::_Exit(code);
+        StopSignal* stop = underWay.load();
+        if (stop == nullptr) std::_Exit(code);
         int none = 0;
         stopCode.compare_exchange_strong(none, code);
-        RunStopSignal().Request();
+        stop->Request();
       }
     }).detach();
   } catch (const std::system_error&) {

@@ -4,30 +4,32 @@
 
 #include <windows.h>
 
+#include "base/stop_signal.h"
 #include "cli/exit_codes.h"
 #include "cli/stop_signals.h"
-#include "text/stop_signal.h"
 
 namespace tessaly::cli {
 namespace {
 
 std::atomic<bool> finished{false};
-std::atomic<bool> underWay{false};
+// The stop of the run under way; null until one is.
+std::atomic<StopSignal*> underWay{nullptr};
 
 // Runs on a thread the system starts for it. For the console window's close (and a
 // log-off or shutdown) the process ends as soon as this returns, so it waits for the
 // collector to finish, within the time the system grants.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
-  if (!underWay.load()) ExitProcess(130);
+  StopSignal* stop = underWay.load();
+  if (stop == nullptr) ExitProcess(130);
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-      RunStopSignal().Request();
+      stop->Request();
       return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT: {
-      RunStopSignal().Request();
+      stop->Request();
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
       while (!finished.load() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -41,7 +43,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 }  // namespace
 
-void SetRunUnderWay(bool value) { underWay = value; }
+void SetRunUnderWay(StopSignal& stop) { underWay = &stop; }
 
 void StopRunOnSignals() { SetConsoleCtrlHandler(&OnConsoleEvent, TRUE); }
 

@@ -5,13 +5,12 @@
 #include <system_error>
 #include <utility>
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
+#include "base/language.h"
 #include "cli/console.h"
 #include "collect/category_folder.h"
 #include "collect/cookie_file.h"
-#include "collect/cookie_page_address.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
-#include "text/language.h"
 
 namespace tessaly::cli {
 namespace {
@@ -32,8 +31,8 @@ std::string TerminalText(const Text& gbk) {
 
 // The app's completion status asks for a click on it; here the line says instead
 // where the files are, where there are any.
-std::string FinishedLine(const Options& options) {
-  const std::string folder = OutputFolder(options);
+std::string FinishedLine(const RunContext& context, const Options& options) {
+  const std::string folder = OutputFolder(context, options);
   std::error_code ignored;
   if (!std::filesystem::is_directory(PathFromUtf8(folder), ignored)) return "下载完毕";
   return InLanguage("下载完毕 (finished): the files are in ", "下载完毕，文件在 ") + folder;
@@ -41,15 +40,19 @@ std::string FinishedLine(const Options& options) {
 
 }  // namespace
 
-std::string OutputFolder(const Options& options) {
+std::string OutputFolder(const RunContext& context, const Options& options) {
   Text category = CategoryFolderOf(Utf8ToGbk(options.category));
   category.pop_back();  // its trailing separator
-  return Utf8Path(GetRunDirectory() + kPathSeparator + category);
+  return Utf8Path(context.runDirectory + kPathSeparator + category);
 }
 
-TerminalWindow::TerminalWindow(const Options& options, Text links, bool resuming,
-                               ProgressDisplay& display)
-    : options_(options), links_(std::move(links)), resuming_(resuming), display_(display) {}
+TerminalWindow::TerminalWindow(const RunContext& context, const Options& options, Text links,
+                               bool resuming, ProgressDisplay& display)
+    : context_(context),
+      options_(options),
+      links_(std::move(links)),
+      resuming_(resuming),
+      display_(display) {}
 
 Text TerminalWindow::LinkText() { return links_; }
 
@@ -72,7 +75,7 @@ bool TerminalWindow::IsTicked(CheckBox box) {
 void TerminalWindow::SetStatus(const Text& caption) {
   static const Text kFinished = "下载完毕,点击查看！"_gbk;
   if (caption == kFinished) {
-    display_.Status(FinishedLine(options_), false);
+    display_.Status(FinishedLine(context_, options_), false);
     return;
   }
   // The run's per-product texts all start so; every other status is a milestone.
@@ -84,18 +87,19 @@ void TerminalWindow::SetStatus(const Text& caption) {
 void TerminalWindow::SetStartEnabled(bool) {}
 
 void TerminalWindow::OpenSettingsWindow() {
-  const Text page = GetCookiePageAddress();
+  const Text page = context_.cookiePage.Get();
   std::string note;
   if (ChineseUser()) {
     note = "1688 需要已登录浏览器的 Cookie。";
     if (!page.empty()) note += "\n请登录并在浏览器中打开：" + TerminalText(page);
     note +=
-        "\n然后把 Cookie 请求标头的值保存到 " + Utf8Path(CookieFilePath()) + "\n再运行一次" +
+        "\n然后把 Cookie 请求标头的值保存到 " + Utf8Path(CookieFilePath(context_)) +
+        "\n再运行一次" +
         (resuming_ ? "：已完整采集的宝贝会被跳过。" : "，加上 --resume 可以跳过已完整采集的宝贝。");
   } else {
     note = "The marketplace wants the cookies of a logged-in browser.";
     if (!page.empty()) note += "\nlog in and open in a browser: " + TerminalText(page);
-    note += "\nthen save the Cookie header value into " + Utf8Path(CookieFilePath()) +
+    note += "\nthen save the Cookie header value into " + Utf8Path(CookieFilePath(context_)) +
             "\nand run again" +
             (resuming_ ? std::string(": the products collected completely are skipped.")
                        : std::string(", with --resume to skip the products collected completely."));

@@ -6,13 +6,14 @@
 #include "cli/options.h"
 #include "cli/progress_display.h"
 #include "collect/failure_report.h"
+#include "collect/run_context.h"
 #include "collect/window_operations.h"
 
 namespace tessaly::cli {
 
 // The folder the run files its products in, as the user reads its path: the
 // category folder in the run directory.
-std::string OutputFolder(const Options& options);
+std::string OutputFolder(const RunContext& context, const Options& options);
 
 // The main window as the collector plays it: the controls hold what the command
 // line said, status texts go to the progress display, message boxes and the
@@ -34,8 +35,9 @@ class TerminalWindow : public WindowOperations {
   };
 
   // `resuming`: whether the run skips what was collected before, from the options
-  // or from the settings file.
-  TerminalWindow(const Options& options, Text links, bool resuming, ProgressDisplay& display);
+  // or from the settings file. `context` is the run's.
+  TerminalWindow(const RunContext& context, const Options& options, Text links, bool resuming,
+                 ProgressDisplay& display);
 
   Text LinkText() override;
   Text CategoryText() override;
@@ -63,6 +65,7 @@ class TerminalWindow : public WindowOperations {
   const Tally& tally() const { return tally_; }
 
  private:
+  const RunContext& context_;
   const Options& options_;
   Text links_;
   bool resuming_;

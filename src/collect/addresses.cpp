@@ -1,8 +1,8 @@
 #include "collect/addresses.h"
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "config/hosts.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -31,10 +31,12 @@ Text WallMarkerImageAddress() {
   return ConcatText("https://", hosts::kImageHost, "/tfs/TB1Kbbnehv1gK0jSZFFXXb0sXXa-566-527.png");
 }
 
-Text GuidePath() { return ConcatText(GetRunDirectory(), kPathSeparator, "使用说明.html"_gbk); }
+Text GuidePath(const Text& runDirectory) {
+  return ConcatText(runDirectory, kPathSeparator, "使用说明.html"_gbk);
+}
 
-Text TutorialAddress() {
-  return HasUpdateChannel() ? ReleasePageAddress() : FileAddress(GuidePath());
+Text TutorialAddress(const Text& runDirectory) {
+  return HasUpdateChannel() ? ReleasePageAddress() : FileAddress(GuidePath(runDirectory));
 }
 
 Text FileAddress(const Text& path) {

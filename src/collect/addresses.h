@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/text.h"
+#include "base/text.h"
 
 // The fixed addresses of the system, built from the compiled-in host names.
 namespace tessaly {
@@ -15,10 +15,10 @@ Text ProductPageAddress(const Text& matchedText);  // https://<product host>/off
 Text WallMarkerImageAddress();
 
 // "使用说明.html" in the run directory, shipped beside the programs.
-Text GuidePath();
+Text GuidePath(const Text& runDirectory);
 // What the settings window's tutorial link opens: the release page where there is
 // an update channel, else the guide, as a file:// address.
-Text TutorialAddress();
+Text TutorialAddress(const Text& runDirectory);
 // A file:// address for an absolute path of this system. Only the bytes that would
 // end the path part of an address ('%', '#', '?') are escaped; the rest, Chinese
 // included, stays as it is for the desktop's own address parsing.

@@ -2,12 +2,11 @@
 
 #include <vector>
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
+#include "collect/file_name.h"
 #include "collect/product_folder.h"
-#include "collect/safe_name.h"
-#include "collect/sanitize_name.h"
 #include "text/character_search.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -37,14 +36,14 @@ Text CategoryFolderOf(const Text& category) {
   Text folder;
   for (const Text& level : Levels(category)) {
     if (level.empty() || level == "." || level == "..") continue;
-    const Text name = SafeName(SanitizeName(level));
+    const Text name = FileName(level);
     if (!name.empty()) folder += ConcatText(name, kPathSeparator);
   }
   return folder.empty() ? ConcatText("阿里巴巴"_gbk, kPathSeparator) : folder;
 }
 
 void MakeCategoryFolder(RunState& state) {
-  Text folder = GetRunDirectory();
+  Text folder = state.Context.runDirectory;
   // CategoryFolderOf left no separator inside a level, so splitting again finds
   // exactly its levels.
   for (const Text& level : Levels(state.CategoryFolder)) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/text.h"
 #include "collect/run_state.h"
-#include "text/text.h"
 
 namespace tessaly {
 

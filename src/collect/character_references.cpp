@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/gbk.h"
+#include "base/gbk.h"
 
 namespace tessaly {
 namespace {

@@ -1,7 +1,10 @@
 #include "collect/collection_run.h"
 
 #include <ctime>
+#include <memory>
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "collect/addresses.h"
 #include "collect/category_folder.h"
 #include "collect/completed_products.h"
@@ -13,9 +16,6 @@
 #include "collect/run_state.h"
 #include "collect/steps.h"
 #include "http/transfer_engine.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
-#include "text/stop_signal.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -34,17 +34,19 @@ RunEnd StopRun(RunState& state, std::time_t started) {
   SettlePictures(state);
   TidyCompletedRecord(state);
   UpdateProductList(state);
-  UpdateFailureLog(state.Failures, started);
+  UpdateFailureLog(state.Context, state.Failures, started);
   return RunEnd::kStopped;
 }
 
 }  // namespace
 
-RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>& settings) {
+RunEnd CollectionRun(RunContext& context, WindowOperations& window,
+                     const std::optional<RunSettings>& settings) {
   const std::time_t started = std::time(nullptr);
-  RunState state(window);
+  RunState state(context, window);
+  const StopSignal& stop = context.stop;
   window.SetStatus("程序启动......"_gbk);
-  state.Settings = settings ? *settings : ReadRunSettingsOrTell(window);
+  state.Settings = settings ? *settings : ReadRunSettingsOrTell(context, window);
 
   // The category box is read once, before the gate; the link box once, after it.
   const Text category = window.CategoryText();
@@ -52,12 +54,11 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
 
   // Every request of the run from here on goes through the run's engine, so a stop
   // ends whichever is under way.
-  TransferEngine engine(state.Settings.jobs, state.Settings.retries);
-  state.Engine = &engine;
+  const std::unique_ptr<TransferEngine> engine = NewRunEngine(state);
+  state.Engine = engine.get();
 
-  if (!VersionGate(state))
-    return RunStopSignal().Requested() ? RunEnd::kStopped : RunEnd::kVersionGate;
-  if (RunStopSignal().Requested()) return RunEnd::kStopped;
+  if (!VersionGate(state)) return stop.Requested() ? RunEnd::kStopped : RunEnd::kVersionGate;
+  if (stop.Requested()) return RunEnd::kStopped;
 
   state.IdMatcher.Search(kProductIdPattern, window.LinkText());
   state.ProductCount = state.IdMatcher.MatchCount();
@@ -68,44 +69,44 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
   }
 
   // The run's log goes here at the end.
-  SweepFolder(state, GetRunDirectory());
+  SweepFolder(state, context.runDirectory);
 
   const int count = state.ProductCount;
-  state.ProductIndex = 1;
-  for (int pass = 0; pass < count; ++pass) {
-    window.SetStatus(ProgressText(state.ProductCount, state.ProductIndex));
-    state.MatchedText = state.IdMatcher.MatchText(state.ProductIndex);
-    state.ProductId = ReplaceText(state.MatchedText, ".html", "", 1, kAllOccurrences, true);
-    const Text productId = state.ProductId;
+  for (int index = 1; index <= count; ++index) {
+    window.SetStatus(ProgressText(count, index));
+    ProductState& product = state.Product;
+    product = ProductState{};
+    product.ProductIndex = index;
+    product.MatchedText = state.IdMatcher.MatchText(index);
+    product.ProductId = ReplaceText(product.MatchedText, ".html", "", 1, kAllOccurrences, true);
+    product.PageAddress = ProductPageAddress(product.MatchedText);
     // Collected completely before, with these boxes: after the wall, a run that
     // resumes asks the marketplace for nothing it has.
     if (state.Settings.resume &&
-        CollectedBefore(state, productId, TickedBoxes(window, state.Settings))) {
-      window.ProductSkipped(ProductPageAddress(state.MatchedText));
-      ++state.ProductIndex;
+        CollectedBefore(state, product.ProductId, TickedBoxes(window, state.Settings))) {
+      window.ProductSkipped(product.PageAddress);
       continue;
     }
     // This page may be asked for while the product before's pictures still arrive,
     // never while those of the one before that do.
-    SettlePictures(state, state.ProductIndex - 2);
-    if (RunStopSignal().Requested()) return StopRun(state, started);
+    SettlePictures(state, index - 2);
+    if (stop.Requested()) return StopRun(state, started);
     if (!ProductStep(state)) {
-      if (RunStopSignal().Requested()) return StopRun(state, started);
+      if (stop.Requested()) return StopRun(state, started);
       TidyCompletedRecord(state);
       UpdateProductList(state);
-      UpdateFailureLog(state.Failures, started);
+      UpdateFailureLog(context, state.Failures, started);
       return state.NetworkDown ? RunEnd::kVersionGate : RunEnd::kAntiScraping;
     }
     MainImageStep(state);
     DescriptionImageStep(state);
     SkuImageStep(state);
     VideoStep(state);
-    ProductStepsDone(state, state.ProductIndex, productId);
-    if (RunStopSignal().Requested()) return StopRun(state, started);
-    ++state.ProductIndex;
+    ProductStepsDone(state, index, product.ProductId);
+    if (stop.Requested()) return StopRun(state, started);
   }
   SettlePictures(state);
-  if (RunStopSignal().Requested()) return StopRun(state, started);
+  if (stop.Requested()) return StopRun(state, started);
   TidyCompletedRecord(state);
   UpdateProductList(state);
 
@@ -113,8 +114,10 @@ RunEnd CollectionRun(WindowOperations& window, const std::optional<RunSettings>&
   window.SetStartEnabled(true);
   // What did not arrive, or could not be written, is owned up to, not hidden
   // behind the completion status.
-  UpdateFailureLog(state.Failures, started);
-  if (!state.Failures.Empty()) window.RunHadFailures(state.Failures.Summary(FailureLogPath()));
+  UpdateFailureLog(context, state.Failures, started);
+  if (!state.Failures.Empty()) {
+    window.RunHadFailures(state.Failures.Summary(FailureLogPath(context.runDirectory)));
+  }
   return RunEnd::kFinished;
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "collect/run_context.h"
 #include "collect/run_settings.h"
 #include "collect/window_operations.h"
 
@@ -14,13 +15,14 @@ enum class RunEnd {
   kNoProductId,   // "未检测到宝贝ID"
   kVersionGate,   // "网络似乎有问题！" or a newer version: the gate, or no network at all
   kAntiScraping,  // "遇到防采集，请更新cookies"
-  kStopped,       // stopped on request (RunStopSignal): the window closed, a signal came
+  kStopped,       // stopped on request (the context's stop): the window closed, a signal came
 };
 
 // One pass over every product ID of the link box, on the calling thread; it ends
-// soon after RunStopSignal() is requested. The front ends start it through RunWorker. Without
-// `settings` (the app) the run reads the run directory's settings file itself.
-RunEnd CollectionRun(WindowOperations& window,
+// soon after the context's stop is requested. The front ends start it through
+// RunWorker. Without `settings` (the app) the run reads the run directory's settings
+// file itself. `context` and `window` must outlive the run.
+RunEnd CollectionRun(RunContext& context, WindowOperations& window,
                      const std::optional<RunSettings>& settings = std::nullopt);
 
 }  // namespace tessaly

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/appended_file.h"
+#include "base/file_primitives.h"
+#include "base/gbk.h"
+#include "base/local_time.h"
 #include "collect/run_failures.h"
-#include "text/appended_file.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
-#include "text/local_time.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -78,7 +78,7 @@ void ReadRecord(RunState& state) {
   CompletedRecord& record = state.Record;
   if (record.read) return;
   record.read = true;
-  const Bytes bytes = ReadAppendedFile(CompletedRecordPath(state));
+  const Bytes bytes = ReadAppendedFile(CompletedRecordPath(state), &state.Context.files);
   record.lineBreakDue = !bytes.empty() && bytes.back() != '\n';
   for (const std::string_view line : LinesOf(bytes)) {
     const std::string_view key = KeyOf(line);
@@ -93,8 +93,9 @@ void AddToRecord(RunState& state, int product, const ProductProgress& progress) 
   const std::string key = RecordKey(progress.id, progress.boxes);
   const std::string line =
       (record.lineBreakDue ? "\r\n" : "") + key + LocalTimeText(std::time(nullptr)) + "\r\n";
-  const bool appended = AppendToFile(path, Bytes(line.begin(), line.end()));
-  const std::error_code why = appended ? std::error_code() : LastFileError();
+  std::error_code why;
+  const bool appended =
+      AppendToFile(path, Bytes(line.begin(), line.end()), &state.Context.files, &why);
   if (appended) {
     record.lineBreakDue = false;
     // The product's earlier line for the same boxes gives way to this one.
@@ -125,7 +126,8 @@ void RecordIfComplete(RunState& state, int product) {
 }  // namespace
 
 Text CompletedRecordPath(const RunState& state) {
-  return ConcatText(GetRunDirectory(), kPathSeparator, state.CategoryFolder, "采集记录.txt"_gbk);
+  return ConcatText(state.Context.runDirectory, kPathSeparator, state.CategoryFolder,
+                    "采集记录.txt"_gbk);
 }
 
 std::string TickedBoxes(WindowOperations& window, const RunSettings& settings) {
@@ -137,7 +139,7 @@ std::string TickedBoxes(WindowOperations& window, const RunSettings& settings) {
 
 bool BoxTicked(RunState& state, CheckBox box) {
   const bool ticked = state.Window.IsTicked(box);
-  std::string& boxes = state.Products[state.ProductIndex].boxes;
+  std::string& boxes = state.Products[state.Product.ProductIndex].boxes;
   boxes.resize(std::size(kRecordedBoxes), '0');
   const auto place = std::find(std::begin(kRecordedBoxes), std::end(kRecordedBoxes), box);
   boxes[place - std::begin(kRecordedBoxes)] = ticked ? '1' : '0';
@@ -154,10 +156,11 @@ void TidyCompletedRecord(RunState& state) {
   state.Record.superseded = false;
   // Nothing is lost when this fails: the record keeps a line too many, which a
   // later run drops.
-  RewriteAppendedFile(CompletedRecordPath(state), WithoutSuperseded);
+  RewriteAppendedFile(CompletedRecordPath(state), WithoutSuperseded, &state.Context.files);
 }
 
 void CountProductFailure(RunState& state, int product, ProductFailure kind) {
+  if (product == kNoProduct) return;
   ProductProgress& progress = state.Products[product];
   ++progress.failures;
   if (!progress.firstFailure) progress.firstFailure = kind;

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/text.h"
 #include "collect/run_state.h"
-#include "text/text.h"
 
 namespace tessaly {
 

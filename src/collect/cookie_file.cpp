@@ -1,25 +1,14 @@
 #include "collect/cookie_file.h"
 
-#include <mutex>
 #include <string_view>
 
-#include "text/file_primitives.h"
-#include "text/gbk.h"
+#include "base/gbk.h"
+#include "collect/run_context.h"
 #include "text/text_file.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
 namespace {
-
-std::mutex& PathLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-Text& ChosenPath() {
-  static Text path;
-  return path;
-}
 
 // Notepad saves with a byte-order mark; sent along, it would glue itself to the
 // first cookie's name. UTF-16 without one would end at the zero byte of its first
@@ -31,69 +20,56 @@ Text CookieFileText(const Bytes& bytes) {
   return ToText(bytes);
 }
 
-struct Cached {
-  Text path;
-  FileStamp stamp;
-  std::shared_ptr<const CookieFileState> state;
-};
-
-std::mutex& CacheLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-Cached& Cache() {
-  static Cached cached;
-  return cached;
-}
-
 }  // namespace
 
-Text CookieFilePath() {
-  {
-    std::lock_guard guard(PathLock());
-    if (!ChosenPath().empty()) return ChosenPath();
-  }
-  return ConcatText(GetRunDirectory(), kPathSeparator, "阿里cookies.txt"_gbk);
+Text CookieFilePath(const RunContext& context) {
+  if (!context.cookieFile.empty()) return context.cookieFile;
+  return ConcatText(context.runDirectory, kPathSeparator, "阿里cookies.txt"_gbk);
 }
 
-void SetCookieFilePath(const Text& path) {
-  std::lock_guard guard(PathLock());
-  ChosenPath() = path;
-}
-
-Text ReadCookieFile() {
+Text ReadCookieFile(const RunContext& context) {
   Bytes bytes;
-  if (ReadFileBytesUpTo(CookieFilePath(), kTextFileLimit, bytes) != FileRead::kRead) return {};
+  if (ReadFileBytesUpTo(CookieFilePath(context), kTextFileLimit, bytes, &context.files) !=
+      FileRead::kRead) {
+    return {};
+  }
   return CookieFileText(bytes);
 }
 
-bool WriteCookieFile(const Text& value) { return WriteFileBytes(CookieFilePath(), ToBytes(value)); }
+bool WriteCookieFile(const RunContext& context, const Text& value) {
+  const Bytes bytes = ToBytes(value);
+  return WriteFileBytesParts(CookieFilePath(context), {&bytes}, &context.files);
+}
 
-std::shared_ptr<const CookieFileState> CurrentCookieFile() {
-  const Text path = CookieFilePath();
-  std::lock_guard guard(CacheLock());
-  Cached& cached = Cache();
+std::shared_ptr<const CookieFileState> CurrentCookieFile(RunContext& context) {
+  return context.cookieCache.Current(CookieFilePath(context), &context.files);
+}
+
+std::shared_ptr<const CookieFileState> CookieFileCache::Current(const Text& path,
+                                                                const FileSeams* seams) {
+  std::lock_guard guard(mutex_);
   // Taken before the read: a change while it reads shows as a new stamp next time.
   const FileStamp stamp = StampOfFile(path);
-  if (cached.state && cached.path == path && cached.stamp == stamp) return cached.state;
+  if (state_ && path_ == path && stamp_ == stamp) return state_;
 
   auto state = std::make_shared<CookieFileState>();
   Bytes bytes;
-  const FileRead read =
-      stamp.length < 0 ? FileRead::kUnreadable : ReadFileBytesUpTo(path, kTextFileLimit, bytes);
+  const FileRead read = stamp.length < 0 ? FileRead::kUnreadable
+                                         : ReadFileBytesUpTo(path, kTextFileLimit, bytes, seams);
   state->tooLarge = read == FileRead::kTooLarge;
   if (read == FileRead::kRead) {
     const Text text = CookieFileText(bytes);
     Bytes().swap(bytes);  // a large export need not be held three times while it is parsed
     state->content = CookieFileContent(text);
   }
-  cached = {path, stamp, std::move(state)};
-  return cached.state;
+  path_ = path;
+  stamp_ = stamp;
+  state_ = std::move(state);
+  return state_;
 }
 
-Text CookieFileTooLargeMessage() {
-  return ConcatText("Cookie 文件 "_gbk, CookieFilePath(), " 超过 "_gbk, kTextFileLimitShown,
+Text CookieFileTooLargeMessage(const RunContext& context) {
+  return ConcatText("Cookie 文件 "_gbk, CookieFilePath(context), " 超过 "_gbk, kTextFileLimitShown,
                     "，无法读取，商品页面的请求将不带 Cookie。"_gbk);
 }
 

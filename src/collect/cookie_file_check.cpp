@@ -19,8 +19,8 @@ CookieFileFault CookieContentFault(const CookieFileContent& content, std::int64_
   return value.empty() ? CookieFileFault::kNoMarketplaceCookie : CookieFileFault::kNone;
 }
 
-CookieFileFault CurrentCookieFileFault() {
-  const std::shared_ptr<const CookieFileState> file = CurrentCookieFile();
+CookieFileFault CurrentCookieFileFault(RunContext& context) {
+  const std::shared_ptr<const CookieFileState> file = CurrentCookieFile(context);
   if (file->tooLarge) return CookieFileFault::kNone;
   return CookieContentFault(file->content, static_cast<std::int64_t>(std::time(nullptr)));
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "collect/run_context.h"
 #include "http/cookie_file_forms.h"
 
 namespace tessaly {
@@ -19,8 +20,8 @@ enum class CookieFileFault {
 // value is taken as it is: only an empty one is a fault.
 CookieFileFault CookieContentFault(const CookieFileContent& content, std::int64_t now);
 
-// The fault of the run's cookie file as it is now. A file too large to read is told
-// by its own message (CookieFileTooLargeMessage) and is no fault here.
-CookieFileFault CurrentCookieFileFault();
+// The fault of the context's cookie file as it is now. A file too large to read is
+// told by its own message (CookieFileTooLargeMessage) and is no fault here.
+CookieFileFault CurrentCookieFileFault(RunContext& context);
 
 }  // namespace tessaly

@@ -1,36 +1,21 @@
 #include "collect/cookie_page_address.h"
 
-#include <mutex>
-
 namespace tessaly {
-namespace {
 
-std::mutex& AddressLock() {
-  static std::mutex lock;
-  return lock;
+Text CookiePageAddress::Get() const {
+  std::lock_guard guard(mutex_);
+  return address_;
 }
 
-Text& Address() {
-  static Text address;
-  return address;
+void CookiePageAddress::Set(const Text& address) {
+  std::lock_guard guard(mutex_);
+  address_ = address;
 }
 
-}  // namespace
-
-Text GetCookiePageAddress() {
-  std::lock_guard guard(AddressLock());
-  return Address();
-}
-
-void SetCookiePageAddress(const Text& address) {
-  std::lock_guard guard(AddressLock());
-  Address() = address;
-}
-
-Text CookiePageAddressOr(const Text& fallback) {
-  std::lock_guard guard(AddressLock());
-  if (Address().empty()) Address() = fallback;
-  return Address();
+Text CookiePageAddress::Or(const Text& fallback) {
+  std::lock_guard guard(mutex_);
+  if (address_.empty()) address_ = fallback;
+  return address_;
 }
 
 }  // namespace tessaly

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "base/gbk.h"
 #include "collect/character_references.h"
 #include "collect/script_literal.h"
 #include "text/character_search.h"
-#include "text/gbk.h"
 
 namespace tessaly {
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "text/text.h"
+#include "base/text.h"
 
 // The document that holds a product's description. The description host answers
 // today with a script, `var offer_details={"content":"<html of the description>"};`,

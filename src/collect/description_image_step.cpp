@@ -1,3 +1,4 @@
+#include "base/gbk.h"
 #include "collect/completed_products.h"
 #include "collect/description_document.h"
 #include "collect/page_request.h"
@@ -6,7 +7,6 @@
 #include "collect/run_failures.h"
 #include "collect/save_image.h"
 #include "collect/steps.h"
-#include "text/gbk.h"
 
 namespace tessaly {
 namespace {
@@ -32,7 +32,7 @@ void DescriptionImageStep(RunState& state) {
   const Text folder = PrepareImageFolder(state, "详情图"_gbk);
 
   // The page only names the description document; its pictures stand in there.
-  const Text& documentAddress = state.Product.descriptionAddress;
+  const Text& documentAddress = state.Product.Page.descriptionAddress;
   Text status;
   bool complete = false;
   PageAnswer answer;
@@ -42,8 +42,8 @@ void DescriptionImageStep(RunState& state) {
     ReportPageFailure(state, PageFailure::Page::kDescriptionDocument, documentAddress, status,
                       complete, answer);
   }
-  SavePictures(
-      state, NumberedPictureJobs(DocumentPictures(state.Product.layout, document, answer), folder));
+  SavePictures(state, NumberedPictureJobs(
+                          DocumentPictures(state.Product.Page.layout, document, answer), folder));
 }
 
 }  // namespace tessaly

@@ -2,11 +2,11 @@
 
 #include <ctime>
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
+#include "base/language.h"
+#include "base/local_time.h"
 #include "collect/failure_words.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
-#include "text/language.h"
-#include "text/local_time.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -120,17 +120,21 @@ Text FailureReport::Summary(const Text& logPath) const {
   return text;
 }
 
-Text FailureLogPath() { return ConcatText(GetRunDirectory(), kPathSeparator, "采集日志.txt"_gbk); }
+Text FailureLogPath(const Text& runDirectory) {
+  return ConcatText(runDirectory, kPathSeparator, "采集日志.txt"_gbk);
+}
 
-bool UpdateFailureLog(const FailureReport& report, std::time_t runStarted) {
-  const Text path = FailureLogPath();
+bool UpdateFailureLog(const RunContext& context, const FailureReport& report,
+                      std::time_t runStarted) {
+  const Text path = FailureLogPath(context.runDirectory);
   if (report.Empty()) {
     return !PathExists(path) || RemoveFile(path);
   }
   std::string log =
       "\xEF\xBB\xBF" + GbkToUtf8("采集时间："_gbk) + LocalTimeText(runStarted) + "\r\n";
   for (const std::string& line : report.Lines()) log += line + "\r\n";
-  return WriteFileBytes(path, Bytes(log.begin(), log.end()));
+  const Bytes bytes(log.begin(), log.end());
+  return WriteFileBytesParts(path, {&bytes}, &context.files);
 }
 
 }  // namespace tessaly

@@ -6,8 +6,9 @@
 #include <system_error>
 #include <vector>
 
+#include "base/text.h"
+#include "collect/run_context.h"
 #include "collect/window_operations.h"
-#include "text/text.h"
 
 namespace tessaly {
 
@@ -49,10 +50,11 @@ class FailureReport {
 };
 
 // "采集日志.txt" in the run directory.
-Text FailureLogPath();
+Text FailureLogPath(const Text& runDirectory);
 // After a run: the log written whole (UTF-8 with a byte-order mark, CR LF, the
 // run's start time first, then a line per failure) when anything failed; removed
 // when nothing did, so that no old log speaks for a good run. Whether it worked.
-bool UpdateFailureLog(const FailureReport& report, std::time_t runStarted);
+bool UpdateFailureLog(const RunContext& context, const FailureReport& report,
+                      std::time_t runStarted);
 
 }  // namespace tessaly

@@ -1,9 +1,9 @@
 #include "collect/failure_words.h"
 
+#include "base/error_words.h"
+#include "base/gbk.h"
+#include "base/language.h"
 #include "http/http_failures.h"
-#include "text/error_words.h"
-#include "text/gbk.h"
-#include "text/language.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {

@@ -1,8 +1,8 @@
+#include "base/gbk.h"
 #include "collect/completed_products.h"
 #include "collect/product_folder.h"
 #include "collect/save_image.h"
 #include "collect/steps.h"
-#include "text/gbk.h"
 
 namespace tessaly {
 
@@ -10,7 +10,7 @@ void MainImageStep(RunState& state) {
   if (!BoxTicked(state, CheckBox::kMainImages)) return;
   const Text folder = PrepareImageFolder(state, "主图"_gbk);
 
-  SavePictures(state, NumberedPictureJobs(state.Product.gallery, folder));
+  SavePictures(state, NumberedPictureJobs(state.Product.Page.gallery, folder));
 }
 
 }  // namespace tessaly

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "text/gbk.h"
+#include "base/gbk.h"
 
 namespace tessaly {
 namespace {

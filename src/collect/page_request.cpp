@@ -2,10 +2,10 @@
 
 #include <chrono>
 
+#include "base/stop_signal.h"
 #include "http/connection_failure.h"
 #include "http/http_request.h"
 #include "http/retry_policy.h"
-#include "text/stop_signal.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -33,9 +33,13 @@ Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* stat
                               .status = status,
                               .responseBytes = answer != nullptr ? &answer->body : nullptr,
                               .complete = complete,
-                              .outcome = &outcome});
+                              .outcome = &outcome,
+                              .engine = state.Engine,
+                              .stop = &state.Context.stop,
+                              .events = &state.Window,
+                              .bodyCap = state.Context.transfers.bodyCap});
     heardFromServer = heardFromServer || ServerAnswered(outcome);
-    const bool again = IsTransient(outcome) && attempt < tries && !RunStopSignal().Requested();
+    const bool again = IsTransient(outcome) && attempt < tries && !state.Context.stop.Requested();
     if (!again) {
       if (cookies != nullptr) *cookies = sent;
       tell(outcome);
@@ -44,7 +48,7 @@ Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* stat
       return page;
     }
     state.Window.RequestRetried(address, DescribeFailure(outcome), attempt + 1, tries);
-    if (!RunStopSignal().WaitFor(RetryWait(attempt + 1, outcome.retryAfter, state.Random))) {
+    if (!state.Context.stop.WaitFor(RetryWait(attempt + 1, outcome.retryAfter, state.Random))) {
       tell(outcome);
       return page;
     }
@@ -63,7 +67,7 @@ void PaceProductPage(RunState& state) {
     const auto wait = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(NextWaitSeconds(state.Settings, state.Random)));
     const Clock::time_point due = *state.LastPageStart + wait;
-    if (due > now) RunStopSignal().WaitFor(due - now);
+    if (due > now) state.Context.stop.WaitFor(due - now);
   }
   state.LastPageStart = Clock::now();
 }

@@ -2,8 +2,8 @@
 
 #include "collect/addresses.h"
 #include "collect/character_references.h"
+#include "collect/file_name.h"
 #include "collect/page_patterns.h"
-#include "collect/safe_name.h"
 #include "collect/sanitize_name.h"
 #include "text/pattern_matcher.h"
 #include "text/text_between.h"
@@ -30,9 +30,7 @@ std::vector<Text> AllMatches(const char* pattern, const Text& subject) {
 
 Text SkuFileName(const Text& optionName, int position) {
   static const Text kSuffix = ".jpg";
-  Text name = SanitizeName(optionName);
-  if (name.empty()) name = ToText(position);
-  return SafeName(name, kSuffix) + kSuffix;
+  return FileName(optionName.empty() ? ToText(position) : optionName, kSuffix) + kSuffix;
 }
 
 // A page writes "&quot;" where the seller wrote a quote: the names are made of
@@ -73,10 +71,11 @@ std::vector<Text> DescriptionPictureAddresses(const Text& document) {
   return AllMatches(kDescriptionPicturePattern, document);
 }
 
-std::vector<SkuPicture> SkuPictures(const Text& page) {
+std::vector<SkuPicture> SkuPictures(const Text& page, Desktop* events) {
   const Text options = Between(page, kSkuOptionsMarkers);
   TextArray names;
-  AllTextsBetween(options, kSkuNameMarkers.left, kSkuNameMarkers.right, names);
+  AllTextsBetween(options, kSkuNameMarkers.left, kSkuNameMarkers.right, names, false, 0, {}, {},
+                  false, false, 0, events);
   std::vector<SkuPicture> pictures;
   int index = 0;
   for (Text& address : AllMatches(kSkuPicturePattern, options)) {

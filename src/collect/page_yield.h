@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "base/text.h"
 #include "collect/product_page.h"
-#include "text/text.h"
 
 // How a page of the classic layout yields a product: by its meta tags and markup
 // markers. Functions of the page text alone; ReadProductPage puts them together.
@@ -33,7 +33,8 @@ std::vector<Text> DescriptionPictureAddresses(const Text& document);
 // under. Names and pictures are paired by position alone: an option without a name
 // shifts the pairs, so a picture past the last name is named after its 1-based
 // position instead.
-std::vector<SkuPicture> SkuPictures(const Text& page);
+// Pending events go through `events`, when given, while the names are scanned.
+std::vector<SkuPicture> SkuPictures(const Text& page, Desktop* events = nullptr);
 
 // The file name, with ".jpg", of the SKU picture at 1-based `position` whose option
 // is called `name`: SanitizeName'd and fitted to the file system, or the position

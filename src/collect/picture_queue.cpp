@@ -1,9 +1,8 @@
 #include "collect/picture_queue.h"
 
+#include "base/file_primitives.h"
 #include "collect/completed_products.h"
 #include "collect/run_failures.h"
-#include "text/file_primitives.h"
-#include "text/stop_signal.h"
 
 namespace tessaly {
 namespace {
@@ -25,10 +24,16 @@ bool WorthKeeping(const RunState& state, const Text& address, const Text& path) 
 
 }  // namespace
 
+std::unique_ptr<TransferEngine> NewRunEngine(RunState& state) {
+  RunContext& context = state.Context;
+  return std::make_unique<TransferEngine>(state.Settings.jobs, state.Settings.retries, context.stop,
+                                          context.transfers, &context.files);
+}
+
 void QueuePicture(RunState& state, const Text& address, const Text& path) {
   state.PendingPictures.push_back(
-      {state.Engine->SubmitPicture(address, path), address, path, state.ProductIndex});
-  ProductPictureQueued(state, state.ProductIndex);
+      {state.Engine->SubmitPicture(address, path), address, path, state.Product.ProductIndex});
+  ProductPictureQueued(state, state.Product.ProductIndex);
 }
 
 void SettlePictures(RunState& state, int lastProduct) {
@@ -42,7 +47,7 @@ void SettlePictures(RunState& state, int lastProduct) {
     // A stopped run puts in place only what arrived whole: no placeholder, no part,
     // and what is already there stays as it is.
     const bool whole = download.complete && download.file && download.bytes > 0;
-    if (download.stopped || (RunStopSignal().Requested() && !whole)) {
+    if (download.stopped || (state.Context.stop.Requested() && !whole)) {
       // The product is not complete.
       CountProductFailure(state, pending.product, ProductFailure::kStopped);
     } else {
@@ -75,16 +80,18 @@ void SettlePicture(RunState& state, int product, const Text& address, const Text
     partArrived = true;
   }
 
+  const Bytes nothing;
+  std::error_code why;
   if (WorthKeeping(state, address, path)) {
     failure.outcome = Outcome::kKeptEarlier;
   } else if (partArrived ? download.file && download.file->Commit()
-                         : WriteFileBytes(path, Bytes())) {
+                         : WriteFileBytesParts(path, {&nothing}, &state.Context.files, &why)) {
     state.PicturesWritten[path] = Text();
     failure.outcome = partArrived ? Outcome::kPartSaved : Outcome::kPlaceholder;
   } else {
     failure.outcome = Outcome::kNotWritten;
     if (!partArrived) {
-      failure.writeError = LastFileError();
+      failure.writeError = why;
     } else if (download.file) {
       failure.writeError = download.file->Error();
     }

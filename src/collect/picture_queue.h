@@ -1,14 +1,19 @@
 #pragma once
 
 #include <limits>
+#include <memory>
 
+#include "base/text.h"
 #include "collect/run_state.h"
 #include "http/transfer_engine.h"
-#include "text/text.h"
 
 namespace tessaly {
 
 inline constexpr int kEveryProduct = std::numeric_limits<int>::max();
+
+// An engine for the run's requests and pictures, as its settings and its context
+// bound them; it ends every transfer soon after the context's stop is requested.
+std::unique_ptr<TransferEngine> NewRunEngine(RunState& state);
 
 // Asks the run's engine for the picture; it is settled later, in the order asked.
 void QueuePicture(RunState& state, const Text& address, const Text& path);

@@ -1,8 +1,8 @@
 #include "collect/product_folder.h"
 
+#include "base/file_primitives.h"
+#include "base/file_writer.h"
 #include "collect/run_failures.h"
-#include "text/file_primitives.h"
-#include "text/file_writer.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -18,8 +18,8 @@ Text WithoutSeparator(Text folder) {
 }  // namespace detail_folder
 
 Text ProductFolder(const RunState& state) {
-  return ConcatText(GetRunDirectory(), kPathSeparator, state.CategoryFolder,
-                    state.ProductFolderName);
+  return ConcatText(state.Context.runDirectory, kPathSeparator, state.CategoryFolder,
+                    state.Product.ProductFolderName);
 }
 
 void SweepFolder(RunState& state, const Text& folder) {
@@ -38,15 +38,12 @@ bool EnsureFolder(RunState& state, const Text& folder) {
       why = std::make_error_code(std::errc::file_exists);
     }
   } else {
-    there = MakeDirectory(folder);
-    if (there) {
-      state.SweptFolders.insert(folder);  // nothing in it to sweep
-    } else {
-      why = LastFileError();
-    }
+    there = MakeDirectory(folder, &why);
+    if (there) state.SweptFolders.insert(folder);  // nothing in it to sweep
   }
   if (!there) {
-    ReportNotWritten(state, state.ProductIndex, detail_folder::WithoutSeparator(folder), true, why);
+    ReportNotWritten(state, state.Product.ProductIndex, detail_folder::WithoutSeparator(folder),
+                     true, why);
   }
   return there;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/text.h"
 #include "collect/run_state.h"
-#include "text/text.h"
 
 namespace tessaly {
 
-// RunDirectory + "/" + CategoryFolder + ProductFolderName. With an empty folder
+// RunDirectory + "/" + CategoryFolder + the product's ProductFolderName. With an empty folder
 // name this is the category folder itself (with a trailing separator).
 Text ProductFolder(const RunState& state);
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "base/gbk.h"
 #include "collect/csv_table.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {

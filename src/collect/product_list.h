@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/text.h"
+#include "base/text.h"
 
 // "商品清单.csv" in a category folder: one row for each product ever collected there,
 // for a seller's spreadsheet. UTF-8 with a byte-order mark and CR LF, so that Excel and

@@ -6,14 +6,14 @@
 #include <system_error>
 #include <vector>
 
+#include "base/appended_file.h"
+#include "base/file_primitives.h"
+#include "base/folder_listing.h"
+#include "base/gbk.h"
+#include "base/local_time.h"
 #include "collect/overview_page.h"
 #include "collect/product_list.h"
 #include "collect/run_failures.h"
-#include "text/appended_file.h"
-#include "text/file_primitives.h"
-#include "text/folder_listing.h"
-#include "text/gbk.h"
-#include "text/local_time.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -21,7 +21,7 @@ namespace {
 
 // The category folder without the separator it ends with.
 Text CategoryPath(const RunState& state) {
-  Text path = ConcatText(GetRunDirectory(), kPathSeparator, state.CategoryFolder);
+  Text path = ConcatText(state.Context.runDirectory, kPathSeparator, state.CategoryFolder);
   path.resize(path.size() - std::char_traits<char>::length(kPathSeparator));
   return path;
 }
@@ -113,26 +113,32 @@ void UpdateProductList(RunState& state) {
   const Text pagePath = ConcatText(category, kPathSeparator, OverviewPageName());
   bool pageWritten = true;
   std::error_code pageError;
+  std::error_code listError;
+  const FileSeams* seams = &state.Context.files;
   // The page is made under the list's lock, so that of two runs ending at once the
   // later list never gets the earlier page.
-  const bool listWritten = RewriteAppendedFile(listPath, [&](const Bytes& bytes) {
-    std::vector<ProductListRow> earlier = ReadProductList(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    std::vector<ProductListRow> rows = latest;
-    std::erase_if(rows, [&](const ProductListRow& row) {
-      return walled.contains(row.id) &&
-             std::any_of(earlier.begin(), earlier.end(),
-                         [&](const ProductListRow& old) { return old.id == row.id; });
-    });
-    const std::vector<ProductListRow> merged = MergeProductRows(std::move(earlier), rows);
-    const std::string page = OverviewPage(merged, filesIn);
-    pageWritten = WriteFileBytes(pagePath, Bytes(page.begin(), page.end()));
-    if (!pageWritten) pageError = LastFileError();
-    const std::string list = ProductListBytes(merged);
-    return std::optional<Bytes>(Bytes(list.begin(), list.end()));
-  });
-  if (!listWritten) ReportNotWritten(state, state.ProductIndex, listPath, false, LastFileError());
-  if (!pageWritten) ReportNotWritten(state, state.ProductIndex, pagePath, false, pageError);
+  const bool listWritten = RewriteAppendedFile(
+      listPath,
+      [&](const Bytes& bytes) {
+        std::vector<ProductListRow> earlier = ReadProductList(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        std::vector<ProductListRow> rows = latest;
+        std::erase_if(rows, [&](const ProductListRow& row) {
+          return walled.contains(row.id) &&
+                 std::any_of(earlier.begin(), earlier.end(),
+                             [&](const ProductListRow& old) { return old.id == row.id; });
+        });
+        const std::vector<ProductListRow> merged = MergeProductRows(std::move(earlier), rows);
+        const std::string page = OverviewPage(merged, filesIn);
+        const Bytes pageBytes(page.begin(), page.end());
+        pageWritten = WriteFileBytesParts(pagePath, {&pageBytes}, seams, &pageError);
+        const std::string list = ProductListBytes(merged);
+        return std::optional<Bytes>(Bytes(list.begin(), list.end()));
+      },
+      seams, &listError);
+  // The category's files, not any one product's: no product is the less complete for them.
+  if (!listWritten) ReportNotWritten(state, kNoProduct, listPath, false, listError);
+  if (!pageWritten) ReportNotWritten(state, kNoProduct, pagePath, false, pageError);
 }
 
 }  // namespace tessaly

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/gbk.h"
 #include "collect/character_references.h"
 #include "collect/page_yield.h"
 #include "collect/sanitize_name.h"
 #include "collect/script_literal.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -258,14 +258,14 @@ std::optional<ProductPage> ReadModules(const Text& page) {
   return product;
 }
 
-ProductPage ReadClassic(const Text& page) {
+ProductPage ReadClassic(const Text& page, Desktop* events) {
   ProductPage product;
   product.layout = PageLayout::kClassic;
   product.title = ProductTitle(page);
   product.itemNumber = ProductItemNumber(page);
   product.price = ProductPrice(page);
   product.gallery = GalleryPictureAddresses(page);
-  product.skus = SkuPictures(page);
+  product.skus = SkuPictures(page, events);
   product.descriptionAddress = DescriptionDocumentAddress(page);
   return product;
 }
@@ -284,10 +284,10 @@ const char* PageLayoutName(PageLayout layout) {
   return "classic";
 }
 
-ProductPage ReadProductPage(const Text& page) {
+ProductPage ReadProductPage(const Text& page, Desktop* events) {
   if (std::optional<ProductPage> product = ReadCurrent(page)) return std::move(*product);
   if (std::optional<ProductPage> product = ReadModules(page)) return std::move(*product);
-  return ReadClassic(page);
+  return ReadClassic(page, events);
 }
 
 }  // namespace tessaly

@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "text/text.h"
+#include "base/desktop.h"
+#include "base/text.h"
 
 // A product page read once into what the steps take from it. The marketplace has
 // served its pages in three layouts over the years; each has a reader of its own,
@@ -42,6 +43,7 @@ struct ProductPage {
 // Reads the page by the first layout it carries: current, then modules, then
 // classic. Never fails: a page no reader understands gives a classic product with
 // whatever its markers yield, which is an empty title for a page without a product.
-ProductPage ReadProductPage(const Text& page);
+// Pending events go through `events`, when given, while the classic reader scans.
+ProductPage ReadProductPage(const Text& page, Desktop* events = nullptr);
 
 }  // namespace tessaly

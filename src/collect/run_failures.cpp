@@ -33,8 +33,8 @@ bool ReportPageFailure(RunState& state, PageFailure::Page page, const Text& addr
   // not come.
   const bool failed = ToInteger(status) >= 400;
   if (!failed && complete) return false;
-  CountProductFailure(state, state.ProductIndex, ProductFailure::kPage);
-  PageFailure failure{page, address, state.ProductId, status, !failed};
+  CountProductFailure(state, state.Product.ProductIndex, ProductFailure::kPage);
+  PageFailure failure{page, address, state.Product.ProductId, status, !failed};
   if (!answer.headers.empty()) {
     failure.received = static_cast<long long>(answer.body.size());
     failure.expected = AnnouncedLength(answer.headers);
@@ -45,7 +45,7 @@ bool ReportPageFailure(RunState& state, PageFailure::Page page, const Text& addr
 }
 
 void ReportPageUntitled(RunState& state, const Text& address, const Text& keptPage) {
-  CountProductFailure(state, state.ProductIndex, ProductFailure::kUnread);
+  CountProductFailure(state, state.Product.ProductIndex, ProductFailure::kUnread);
   state.Failures.PageUntitled(address, keptPage);
   state.Window.PageUntitled(address, keptPage);
 }

@@ -2,10 +2,10 @@
 
 #include <system_error>
 
+#include "base/text.h"
 #include "collect/failure_report.h"
 #include "collect/page_request.h"
 #include "collect/run_state.h"
-#include "text/text.h"
 
 namespace tessaly {
 
@@ -26,7 +26,7 @@ void ReportPictureFailure(RunState& state, int product, const PictureFailure& fa
 
 // A file that could not be written, or a folder that could not be made; a folder
 // is told once however many of the product's files it would have held. `why`: the
-// system's error (LastFileError() right after the failed call), empty when unknown.
+// system's error, as the failed call told it, empty when unknown.
 void ReportNotWritten(RunState& state, int product, const Text& path, bool folder,
                       const std::error_code& why);
 

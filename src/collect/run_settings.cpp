@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "text/file_primitives.h"
-#include "text/gbk.h"
-#include "text/language.h"
+#include "base/file_primitives.h"
+#include "base/gbk.h"
+#include "base/language.h"
 #include "text/text_file.h"
 #include "text/text_primitives.h"
 
@@ -285,8 +285,8 @@ const char* SettingKeyName(SettingKey key) {
   return "";
 }
 
-Text RunSettingsFilePath() {
-  return ConcatText(GetRunDirectory(), kPathSeparator, kSettingsFileName);
+Text RunSettingsFilePath(const Text& runDirectory) {
+  return ConcatText(runDirectory, kPathSeparator, kSettingsFileName);
 }
 
 SettingsReading ParseRunSettings(std::string_view content, const Text& path) {
@@ -351,11 +351,11 @@ SettingsReading ParseRunSettings(std::string_view content, const Text& path) {
   return reading;
 }
 
-SettingsReading ReadRunSettings() {
-  const Text path = RunSettingsFilePath();
+SettingsReading ReadRunSettings(const RunContext& context) {
+  const Text path = RunSettingsFilePath(context.runDirectory);
   if (FileLength(path) < 0) return {};
   Bytes bytes;
-  if (ReadFileBytesUpTo(path, kTextFileLimit, bytes) == FileRead::kTooLarge) {
+  if (ReadFileBytesUpTo(path, kTextFileLimit, bytes, &context.files) == FileRead::kTooLarge) {
     SettingsReading reading;
     reading.tooLarge = true;
     return reading;
@@ -427,12 +427,13 @@ Text DescribeSettingsTooLarge(const Text& path) {
   return ConcatText("cannot read the settings file ", path, ": larger than ", kTextFileLimitShown);
 }
 
-RunSettings ReadRunSettingsOrTell(WindowOperations& window) {
-  const SettingsReading reading = ReadRunSettings();
+RunSettings ReadRunSettingsOrTell(const RunContext& context, WindowOperations& window) {
+  const SettingsReading reading = ReadRunSettings(context);
   if (reading.tooLarge) {
-    window.ShowMessage(ConcatText("设置文件 "_gbk, RunSettingsFilePath(), " 超过 "_gbk,
-                                  kTextFileLimitShown, "，无法读取，本次采集使用默认设置。"_gbk),
-                       0, "提示"_gbk);
+    window.ShowMessage(
+        ConcatText("设置文件 "_gbk, RunSettingsFilePath(context.runDirectory), " 超过 "_gbk,
+                   kTextFileLimitShown, "，无法读取，本次采集使用默认设置。"_gbk),
+        0, "提示"_gbk);
     return {};
   }
   // A user who edited the file expects it to count; a silent fallback would hide

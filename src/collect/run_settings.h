@@ -4,8 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h"
+#include "collect/run_context.h"
 #include "collect/window_operations.h"
-#include "text/text.h"
 
 // What a run takes from the [collect] section of `tessaly.ini` in the run directory,
 // and for the headless collector also from its command line, which wins: how it paces
@@ -96,14 +97,15 @@ struct SettingsReading {
 };
 
 // "tessaly.ini" in the run directory, beside the cookie file.
-Text RunSettingsFilePath();
+Text RunSettingsFilePath(const Text& runDirectory);
 
 // Reads the content of a settings file (UTF-8 with or without a byte-order mark,
 // UTF-16, or GBK; CR LF, LF or CR; a zero byte is dropped). `path` is only for naming
 // problems.
 SettingsReading ParseRunSettings(std::string_view content, const Text& path);
-// Reads RunSettingsFilePath(); a missing file gives the defaults and nothing else.
-SettingsReading ReadRunSettings();
+// Reads the context's RunSettingsFilePath; a missing file gives the defaults and
+// nothing else.
+SettingsReading ReadRunSettings(const RunContext& context);
 // The collector's message for a file over kTextFileLimit: "cannot read the settings
 // file <path>: larger than 64 MB" (GBK, like the path).
 Text DescribeSettingsTooLarge(const Text& path);
@@ -121,7 +123,7 @@ Text SettingsProblemsMessage(const std::vector<SettingsProblem>& problems);
 // values. A key whose value cannot be used keeps its default and the others apply,
 // after a "提示" message box naming each such key; a file too large to read gives
 // the defaults after a box saying so. Unknown entries are ignored without a word.
-RunSettings ReadRunSettingsOrTell(WindowOperations& window);
+RunSettings ReadRunSettingsOrTell(const RunContext& context, WindowOperations& window);
 
 // One pacing interval in seconds: the fixed wait, or a uniform pick in
 // [waitMin, waitMax].

@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "collect/failure_report.h"
 #include "collect/product_page.h"
+#include "collect/run_context.h"
 #include "collect/run_settings.h"
 #include "collect/window_operations.h"
 #include "text/pattern_matcher.h"
-#include "text/text.h"
 
 namespace tessaly {
 
@@ -77,29 +78,42 @@ struct CompletedRecord {
   bool failureTold = false;  // a record that cannot be written is told once a run
 };
 
+// The ProductIndex of a failure that belongs to the run, not to any one product.
+inline constexpr int kNoProduct = 0;
+
+// One product of the run, from its link to its last step: made when the run comes to
+// the product, its page's part set once by the product step, and never changed in
+// meaning afterwards. The next product starts from a new one.
+struct ProductState {
+  int ProductIndex = 0;  // 1-based, in the order the link box names the products
+  Text MatchedText;      // twelve digits and ".html", as the link box gives them
+  Text ProductId;        // MatchedText without ".html"
+  // ProductId made safe as a file name: the information file's and the kept page's.
+  Text ProductFileStem;
+  Text PageAddress;
+  Text CookieText;
+  Text PageText;
+  // The page, read once by the product step; the steps after it take what they need
+  // from here and never read the page text themselves.
+  ProductPage Page;
+  Text ProductFolderName;  // the title made safe as a folder name
+};
+
 // The working values of one collection run, created empty when the run starts and
 // released when it ends. The steps read and fill its fields.
 struct RunState {
-  explicit RunState(WindowOperations& window) : Window(window) {}
+  RunState(RunContext& context, WindowOperations& window) : Context(context), Window(window) {}
 
+  // What the run shares with its front end: folders, cookies, the stop, the seams.
+  RunContext& Context;
   WindowOperations& Window;
   Text CategoryFolder;  // relative to the run directory, always ends with a separator
   Text RemoteVersionText;
   Text LocalVersionText;
   PatternMatcher IdMatcher;
   int ProductCount = 0;
-  int ProductIndex = 0;
-  Text MatchedText;
-  Text ProductId;
-  Text CookieText;
-  Text PageText;
-  Text Title;
-  Text ProductFolderName;
-  Text ItemNumber;
-  Text Price;
-  // The page read once by the product step; the steps after it take what they need
-  // from here and never read the page text themselves.
-  ProductPage Product;
+  // The product the run is at.
+  ProductState Product;
   // Every picture file this run has written: its path, and the address of the
   // picture written there whole (empty for a placeholder or a part). A file this
   // run wrote holds no picture worth keeping for another product.

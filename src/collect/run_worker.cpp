@@ -4,8 +4,8 @@
 #include <chrono>
 #include <system_error>
 
+#include "base/stop_signal.h"
 #include "collect/collection_run.h"
-#include "text/stop_signal.h"
 
 namespace tessaly {
 
@@ -15,11 +15,11 @@ void RunWorker::Start(WindowOperations& window) {
   // Disabled before the thread exists, so the run cannot enable it first.
   window.SetStartEnabled(false);
   Reap();
-  if (!Running()) RunStopSignal().Reset();
+  if (!Running()) context_.stop.Reset();
   auto ended = std::make_shared<std::atomic<bool>>(false);
   try {
-    runs_.push_back({std::thread([&window, ended] {
-                       CollectionRun(window);
+    runs_.push_back({std::thread([this, &window, ended] {
+                       CollectionRun(context_, window);
                        *ended = true;
                      }),
                      ended});
@@ -43,14 +43,14 @@ void RunWorker::Reap() {
 void RunWorker::Stop(const std::function<void()>& pump) {
   Reap();
   if (runs_.empty()) return;
-  RunStopSignal().Request();
+  context_.stop.Request();
   while (Running()) {
     if (pump) pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   Reap();
   // The request was for these runs; whatever runs later starts unstopped.
-  RunStopSignal().Reset();
+  context_.stop.Reset();
 }
 
 }  // namespace tessaly

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "collect/run_context.h"
 #include "collect/window_operations.h"
 
 namespace tessaly {
@@ -18,7 +19,9 @@ namespace tessaly {
 // still waits for that window.
 class RunWorker {
  public:
-  RunWorker() = default;
+  // The runs share `context` (which must outlive the worker) and are stopped through
+  // its stop signal.
+  explicit RunWorker(RunContext& context) : context_(context) {}
   // Stops the runs still under way and waits for them.
   ~RunWorker();
   RunWorker(const RunWorker&) = delete;
@@ -40,6 +43,7 @@ class RunWorker {
   // Joins the threads whose runs have ended.
   void Reap();
 
+  RunContext& context_;
   std::vector<Run> runs_;
 };
 

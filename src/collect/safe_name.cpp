@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "base/file_primitives.h"
 #include "text/character_search.h"
-#include "text/file_primitives.h"
 
 namespace tessaly {
 namespace {

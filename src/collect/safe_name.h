@@ -1,12 +1,15 @@
 #pragma once
 
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessaly {
 
 // The longest file or folder name the file systems we write to accept, in bytes of
 // its UTF-8 form.
 inline constexpr int kMaxNameBytes = 255;
+
+// The run names its files and folders through FileName (file_name.h), which applies
+// SanitizeName and then these rules; they are declared here one by one for their tests.
 
 // Turns a name taken from a product page (a sanitised title, SKU name or product ID)
 // into a path component that stays inside its folder and that the file system

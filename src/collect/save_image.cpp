@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "base/file_primitives.h"
 #include "collect/picture_queue.h"
-#include "text/file_primitives.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -13,7 +13,7 @@ void SavePictures(RunState& state, const std::vector<PictureJob>& jobs) {
   // before it returns, as a run that does not defer them does.
   std::unique_ptr<TransferEngine> own;
   if (state.Engine == nullptr) {
-    own = std::make_unique<TransferEngine>(state.Settings.jobs, state.Settings.retries);
+    own = NewRunEngine(state);
     state.Engine = own.get();
   }
   for (const PictureJob& job : jobs) QueuePicture(state, job.address, job.path);

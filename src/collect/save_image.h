@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "base/text.h"
 #include "collect/run_state.h"
-#include "text/text.h"
 
 namespace tessaly {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/gbk.h"
 #include "text/character_search.h"
-#include "text/gbk.h"
 
 namespace tessaly {
 namespace {

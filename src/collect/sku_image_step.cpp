@@ -1,9 +1,9 @@
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "collect/completed_products.h"
 #include "collect/product_folder.h"
 #include "collect/save_image.h"
 #include "collect/steps.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -13,7 +13,7 @@ void SkuImageStep(RunState& state) {
   const Text folder = PrepareImageFolder(state, "SKU图"_gbk);
 
   std::vector<PictureJob> jobs;
-  for (const SkuPicture& picture : state.Product.skus) {
+  for (const SkuPicture& picture : state.Product.Page.skus) {
     jobs.push_back({picture.address, ConcatText(folder, kPathSeparator, picture.fileName)});
   }
   SavePictures(state, jobs);

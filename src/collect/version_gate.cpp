@@ -1,7 +1,7 @@
+#include "base/gbk.h"
 #include "collect/addresses.h"
 #include "collect/steps.h"
 #include "http/http_request.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -16,7 +16,11 @@ bool VersionGate(RunState& state) {
   // that does not exist would end every run with the network message.
   if (!HasUpdateChannel()) return true;
   WindowOperations& window = state.Window;
-  state.RemoteVersionText = HttpRequest(VersionTextAddress());
+  state.RemoteVersionText =
+      HttpRequest(VersionTextAddress(), {.engine = state.Engine,
+                                         .stop = &state.Context.stop,
+                                         .events = &window,
+                                         .bodyCap = state.Context.transfers.bodyCap});
   state.LocalVersionText = kLocalVersion;
 
   if (state.RemoteVersionText.empty()) {

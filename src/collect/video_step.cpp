@@ -1,13 +1,13 @@
 #include <cstddef>
 #include <memory>
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "collect/completed_products.h"
 #include "collect/picture_queue.h"
 #include "collect/product_folder.h"
 #include "collect/steps.h"
 #include "http/transfer_engine.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -21,9 +21,9 @@ constexpr std::size_t kVideoBodyCap = std::size_t{512} << 20;
 }  // namespace
 
 void VideoStep(RunState& state) {
-  if (!state.Settings.video || state.Product.videoAddress.empty()) return;
+  if (!state.Settings.video || state.Product.Page.videoAddress.empty()) return;
   const Text folder = PrepareImageFolder(state, "主图视频"_gbk);
-  const Text& address = state.Product.videoAddress;
+  const Text& address = state.Product.Page.videoAddress;
   const Text path = ConcatText(folder, kPathSeparator, "1.mp4");
 
   // Queued and settled as a picture is (SettlePicture), so a video that fails keeps
@@ -31,12 +31,12 @@ void VideoStep(RunState& state) {
   // that runs on its own brings an engine, as SavePictures does.
   std::unique_ptr<TransferEngine> own;
   if (state.Engine == nullptr) {
-    own = std::make_unique<TransferEngine>(state.Settings.jobs, state.Settings.retries);
+    own = NewRunEngine(state);
     state.Engine = own.get();
   }
   state.PendingPictures.push_back({state.Engine->SubmitPicture(address, path, kVideoBodyCap),
-                                   address, path, state.ProductIndex});
-  ProductPictureQueued(state, state.ProductIndex);
+                                   address, path, state.Product.ProductIndex});
+  ProductPictureQueued(state, state.Product.ProductIndex);
   if (own) {
     SettlePictures(state);
     state.Engine = nullptr;

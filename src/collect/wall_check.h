@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "base/text.h"
 #include "collect/product_page.h"
-#include "text/text.h"
 
 namespace tessaly {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <system_error>
 
-#include "text/desktop.h"
-#include "text/gbk.h"
-#include "text/text.h"
+#include "base/desktop.h"
+#include "base/gbk.h"
+#include "base/text.h"
 
 namespace tessaly {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/gbk.h"
+#include "base/language.h"
 #include "http/registrable_domain.h"
 #include "http/request_url.h"
-#include "text/gbk.h"
-#include "text/language.h"
 
 namespace tessaly {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "text/text.h"
+#include "base/text.h"
 
 // The content of a cookie file in the three forms sellers paste: the value of a
 // Cookie request header, a Netscape cookies.txt (curl, wget and browser extensions

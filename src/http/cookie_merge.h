@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/text.h"
+#include "base/text.h"
 
 // Cookies as one flat text of name=value items: no domains, paths or dates.
 namespace tessaly {

@@ -1,16 +1,10 @@
 #include "http/curl_transfer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <string_view>
-
-#include "http/transfer_limits.h"
-#include "text/stop_signal.h"
 
 namespace tessaly {
 namespace {
-
-std::atomic<std::size_t> bodyCapOverride{0};
 
 bool IsInterimStatus(const std::string& headerBlock) {
   // "HTTP/1.1 100 Continue": the code follows the first blank.
@@ -77,7 +71,7 @@ int OnProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_o
     state.seenUp = uploaded;
     state.lastActivity = now;
   }
-  if (RunStopSignal().Requested()) {
+  if (state.stop != nullptr && state.stop->Requested()) {
     state.abort = TransferState::Abort::kStop;
     return 1;
   }
@@ -97,24 +91,6 @@ int OnConnected(void* user, char*, char*, int, int) {
 
 }  // namespace
 
-std::size_t BodyCap() {
-  const std::size_t cap = bodyCapOverride.load();
-  return cap == 0 ? kDefaultBodyCap : cap;
-}
-
-void SetBodyCapForTesting(std::size_t bytes) { bodyCapOverride = bytes; }
-
-namespace {
-std::atomic<long> downloadIdleOverride{0};
-}  // namespace
-
-long DownloadIdleMs() {
-  const long idle = downloadIdleOverride.load();
-  return idle == 0 ? kDefaultDownloadIdleMs : idle;
-}
-
-void SetDownloadIdleForTesting(long milliseconds) { downloadIdleOverride = milliseconds; }
-
 long ResponseStatus(const TransferState& state) {
   // "HTTP/1.1 200 OK": the code follows the first blank.
   const auto blank = state.headerBlock.find(' ');
@@ -128,8 +104,12 @@ long ResponseStatus(const TransferState& state) {
   return code;
 }
 
-TransferState::TransferState(std::chrono::milliseconds idle)
-    : idleLimit(idle), bodyCap(BodyCap()), lastActivity(std::chrono::steady_clock::now()) {}
+TransferState::TransferState(std::chrono::milliseconds idle, std::size_t cap,
+                             const StopSignal* stopSignal)
+    : idleLimit(idle),
+      bodyCap(cap),
+      stop(stopSignal),
+      lastActivity(std::chrono::steady_clock::now()) {}
 
 bool InstallTransferCallbacks(CURL* easy, TransferState& state) {
   curl_write_callback header = &OnHeader;

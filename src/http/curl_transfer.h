@@ -4,8 +4,10 @@
 #include <functional>
 #include <string>
 
+#include "base/stop_signal.h"
+#include "base/text.h"
 #include "http/curl_handles.h"
-#include "text/text.h"
+#include "http/transfer_limits.h"
 
 // The receiving side of one libcurl transfer, shared by HttpRequest and
 // DownloadBytes: the raw header block of the latest response, its body up to the
@@ -13,10 +15,14 @@
 namespace tessaly {
 
 struct TransferState {
-  explicit TransferState(std::chrono::milliseconds idleLimit);
+  // A transfer that ends soon after `stop` (when given, which must outlive the
+  // transfer) is requested.
+  explicit TransferState(std::chrono::milliseconds idleLimit, std::size_t bodyCap = kDefaultBodyCap,
+                         const StopSignal* stop = nullptr);
 
   std::chrono::milliseconds idleLimit;
   std::size_t bodyCap;
+  const StopSignal* stop;
 
   // The header lines of the latest response, status line first, each ending in
   // "\r\n"; a new status line (a redirect, an interim 100) starts the block anew.
@@ -44,7 +50,7 @@ struct TransferState {
 long ResponseStatus(const TransferState& state);
 
 // Installs the header, body, progress and pre-request callbacks on `easy`. Every
-// transfer so equipped ends soon after RunStopSignal() is requested.
+// transfer so equipped ends soon after the state's stop signal is requested.
 bool InstallTransferCallbacks(CURL* easy, TransferState& state);
 
 // Clears what belongs to one perform, before the next one (a followed redirect).

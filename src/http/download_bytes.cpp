@@ -4,18 +4,18 @@
 #include "http/curl_transfer.h"
 #include "http/download_request.h"
 #include "http/redirect_chain.h"
-#include "http/transfer_limits.h"
 
 namespace tessaly {
 
-Bytes DownloadBytes(const Text& address, int* httpStatus, bool* complete) {
+Bytes DownloadBytes(const Text& address, int* httpStatus, bool* complete,
+                    const TransferLimits& limits) {
   if (httpStatus != nullptr) *httpStatus = 0;
   if (complete != nullptr) *complete = false;
   CurlEasy easy = NewCurlEasy();
   if (!easy) return {};
   CurlList connectTo;
   CurlList headers;
-  TransferState state{std::chrono::milliseconds(DownloadIdleMs())};
+  TransferState state{std::chrono::milliseconds(limits.downloadIdleMs), limits.bodyCap};
   Hop first;
   if (!PrepareDownload(easy.get(), address, connectTo, headers, state, first)) return {};
   const ChainOutcome outcome =

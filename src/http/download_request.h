@@ -2,10 +2,10 @@
 
 #include <functional>
 
+#include "base/text.h"
 #include "http/curl_handles.h"
 #include "http/curl_transfer.h"
 #include "http/redirect_chain.h"
-#include "text/text.h"
 
 namespace tessaly {
 

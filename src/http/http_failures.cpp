@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "text/gbk.h"
-#include "text/language.h"
+#include "base/gbk.h"
+#include "base/language.h"
 
 namespace tessaly {
 

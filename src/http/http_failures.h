@@ -4,7 +4,7 @@
 
 #include <curl/curl.h>
 
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessaly {
 

@@ -41,6 +41,7 @@
 
 #include <memory>
 
+#include "base/desktop.h"
 #include "http/connection_seams.h"
 #include "http/curl_handles.h"
 #include "http/curl_transfer.h"
@@ -51,7 +52,6 @@
 #include "http/response_decoding.h"
 #include "http/response_header_scan.h"
 #include "http/transfer_limits.h"
-#include "text/desktop.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -70,15 +70,16 @@ int MethodNumber(int method) { return method >= 0 && method <= 7 ? method : 0; }
 // out, whether it succeeded or failed.
 class StageEvents {
  public:
-  StageEvents() = default;
+  explicit StageEvents(Desktop* events) : events_(events) {}
   StageEvents(const StageEvents&) = delete;
   StageEvents& operator=(const StageEvents&) = delete;
   ~StageEvents() {
-    for (int i = 0; i < entered_; ++i) ProcessEvents();
+    for (int i = 0; i < entered_; ++i) ProcessEventsOf(events_);
   }
   void Enter() { ++entered_; }
 
  private:
+  Desktop* events_;
   int entered_ = 0;
 };
 
@@ -234,8 +235,40 @@ Text HttpRequest(const Text& url, int method, const Text& body, Text* cookies,
                  bool noRedirect, const Text& serverUser, const Text& serverPassword,
                  const Text& proxy, const Text& proxyUser, const Text& proxyPassword,
                  int timeoutSeconds, Text* redirectLocation, Text* status, Bytes* responseBytes,
-                 bool mergeCookies, bool* complete, TryOutcome* tryOutcome) {
-  StageEvents stages;
+                 bool mergeCookies, bool* complete, TryOutcome* outcome) {
+  return HttpRequest(url, {.method = method,
+                           .body = body,
+                           .cookies = cookies,
+                           .returnedCookies = returnedCookies,
+                           .extraHeaders = extraHeaders,
+                           .responseHeaders = responseHeaders,
+                           .noRedirect = noRedirect,
+                           .serverUser = serverUser,
+                           .serverPassword = serverPassword,
+                           .proxy = proxy,
+                           .proxyUser = proxyUser,
+                           .proxyPassword = proxyPassword,
+                           .timeoutSeconds = timeoutSeconds,
+                           .redirectLocation = redirectLocation,
+                           .status = status,
+                           .responseBytes = responseBytes,
+                           .mergeCookies = mergeCookies,
+                           .complete = complete,
+                           .outcome = outcome});
+}
+
+Text HttpRequest(const Text& url, const HttpRequestOptions& options) {
+  const int method = options.method;
+  Text* const cookies = options.cookies;
+  Text* const returnedCookies = options.returnedCookies;
+  Text* const responseHeaders = options.responseHeaders;
+  Text* const redirectLocation = options.redirectLocation;
+  Text* const status = options.status;
+  const int timeoutSeconds = options.timeoutSeconds;
+  const bool mergeCookies = options.mergeCookies;
+  bool* const complete = options.complete;
+  TryOutcome* const tryOutcome = options.outcome;
+  StageEvents stages(options.events);
   stages.Enter();  // the platform check: libcurl is linked in, always there
 
   stages.Enter();
@@ -257,7 +290,8 @@ Text HttpRequest(const Text& url, int method, const Text& body, Text* cookies,
   }
   const ConnectionSeams seams = ReadConnectionSeams();
   CurlList connectTo;
-  if (!SetConnection(easy.get(), proxy, proxyUser, proxyPassword, seams, connectTo)) {
+  if (!SetConnection(easy.get(), options.proxy, options.proxyUser, options.proxyPassword, seams,
+                     connectTo)) {
     Fail(status, 703);
     return {};
   }
@@ -265,7 +299,8 @@ Text HttpRequest(const Text& url, int method, const Text& body, Text* cookies,
   stages.Enter();
   const long timeoutMs =
       timeoutSeconds > 0 ? static_cast<long>(timeoutSeconds) * 1000L : kDefaultTimeoutMs;
-  TransferState state{std::chrono::milliseconds(timeoutMs)};
+  TransferState state{std::chrono::milliseconds(timeoutMs),
+                      options.bodyCap != 0 ? options.bodyCap : kDefaultBodyCap, options.stop};
   if (!SetOption(easy.get(), CURLOPT_CONNECTTIMEOUT_MS, timeoutMs) ||
       !InstallTransferCallbacks(easy.get(), state)) {
     Fail(status, 705);
@@ -281,17 +316,23 @@ Text HttpRequest(const Text& url, int method, const Text& body, Text* cookies,
   }
 
   stages.Enter();
-  Call call{easy.get(), {}, cookies != nullptr, ToBytes(body), serverUser, serverPassword, nullptr};
-  if (!HeaderBlockLines(ComposeHeaderBlock(extraHeaders, first.method, cookies),
+  Call call{easy.get(),
+            {},
+            cookies != nullptr,
+            ToBytes(options.body),
+            options.serverUser,
+            options.serverPassword,
+            nullptr};
+  if (!HeaderBlockLines(ComposeHeaderBlock(options.extraHeaders, first.method, cookies),
                         call.headerLines)) {
     Fail(status, 710);
     return {};
   }
 
   stages.Enter();
-  const ChainOutcome outcome =
-      PerformChain(easy.get(), state, first, !noRedirect,
-                   [&call](const Hop& hop) { return ConfigureHop(call, hop); });
+  const ChainOutcome outcome = PerformChain(
+      easy.get(), state, first, !options.noRedirect,
+      [&call](const Hop& hop) { return ConfigureHop(call, hop); }, options.engine);
   if (tryOutcome != nullptr) {
     *tryOutcome = DescribeTry(outcome, state);
     // Redirects are followed hop by hop on this handle, so its effective address is
@@ -335,13 +376,13 @@ Text HttpRequest(const Text& url, int method, const Text& body, Text* cookies,
   // The merge reads the caller's value as the Cookie line had it, one item per
   // pasted line, so that a name the server sets again is recognised on every line.
   if (cookies != nullptr && mergeCookies) *cookies = CookieLineValue(*cookies);
-  ScanResponseHeaders(headers, returned, redirectLocation, cookies, mergeCookies);
+  ScanResponseHeaders(headers, returned, redirectLocation, cookies, mergeCookies, options.events);
   if (responseHeaders != nullptr) *responseHeaders = headers;
   if (returnedCookies != nullptr) *returnedCookies = returned;
 
-  if (responseBytes != nullptr) *responseBytes = state.body;
+  if (options.responseBytes != nullptr) *options.responseBytes = state.body;
   if (complete != nullptr) *complete = failure == 0;
-  return DecodeResponseText(state.body);
+  return DecodeResponseText(state.body, options.events);
 }
 
 }  // namespace tessaly

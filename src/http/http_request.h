@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
+
+#include "base/desktop.h"
+#include "base/stop_signal.h"
+#include "base/text.h"
 #include "http/retry_policy.h"
-#include "text/text.h"
 
 namespace tessaly {
 
@@ -17,6 +21,8 @@ namespace tessaly {
 // the part that arrived), so a caller can keep something better it already has.
 // *outcome, when given, tells how the transfer ended, for a caller that tries
 // again after a transient failure (retry_policy.h).
+// A plain blocking request on the calling thread, which lets no events through;
+// a collection run asks with HttpRequestOptions, which name its engine and its stop.
 Text HttpRequest(const Text& url, int method = 0, const Text& body = {}, Text* cookies = nullptr,
                  Text* returnedCookies = nullptr, const Text& extraHeaders = {},
                  Text* responseHeaders = nullptr, bool noRedirect = false,
@@ -26,9 +32,12 @@ Text HttpRequest(const Text& url, int method = 0, const Text& body = {}, Text* c
                  Bytes* responseBytes = nullptr, bool mergeCookies = true, bool* complete = nullptr,
                  TryOutcome* outcome = nullptr);
 
+class TransferEngine;
+
 // The same request with its options named, so a caller writes
 //   HttpRequest(address, {.cookies = &cookies, .timeoutSeconds = 5, .status = &status})
-// and never counts commas. Designated initialisers must keep this order.
+// and never counts commas. Designated initialisers must keep this order. The last
+// ones belong to the caller's run, beyond the routine's own parameters.
 struct HttpRequestOptions {
   int method = 0;
   Text body{};
@@ -49,13 +58,18 @@ struct HttpRequestOptions {
   bool mergeCookies = true;
   bool* complete = nullptr;
   TryOutcome* outcome = nullptr;
+  // The transfer goes through this engine's I/O thread (which must outlive the call),
+  // so a stop ends it with the run's other transfers; null: on the calling thread.
+  TransferEngine* engine = nullptr;
+  // Ends the transfer soon after it is requested; null: nothing stops it.
+  const StopSignal* stop = nullptr;
+  // Lets pending events through at each stage and header line; null: none.
+  Desktop* events = nullptr;
+  // A body beyond this many bytes is cut there, as a read that failed part-way;
+  // 0: kDefaultBodyCap.
+  std::size_t bodyCap = 0;
 };
 
-inline Text HttpRequest(const Text& url, const HttpRequestOptions& o) {
-  return HttpRequest(url, o.method, o.body, o.cookies, o.returnedCookies, o.extraHeaders,
-                     o.responseHeaders, o.noRedirect, o.serverUser, o.serverPassword, o.proxy,
-                     o.proxyUser, o.proxyPassword, o.timeoutSeconds, o.redirectLocation, o.status,
-                     o.responseBytes, o.mergeCookies, o.complete, o.outcome);
-}
+Text HttpRequest(const Text& url, const HttpRequestOptions& options);
 
 }  // namespace tessaly

@@ -73,10 +73,11 @@ bool RedirectChain::Continue(CURLcode code) {
 }
 
 ChainOutcome PerformChain(CURL* easy, TransferState& state, const Hop& first, bool follow,
-                          const std::function<bool(const Hop&)>& configure) {
+                          const std::function<bool(const Hop&)>& configure,
+                          TransferEngine* engine) {
   RedirectChain chain(easy, state, first, follow, configure);
   if (chain.Begin()) {
-    while (chain.Continue(PerformTransfer(easy))) {
+    while (chain.Continue(PerformTransfer(easy, engine))) {
     }
   }
   return chain.Outcome();

@@ -69,8 +69,12 @@ class RedirectChain {
   ChainOutcome outcome_;
 };
 
-// Drives the chain to its end, each transfer through PerformTransfer.
+class TransferEngine;
+
+// Drives the chain to its end, each transfer through PerformTransfer: on `engine`'s
+// I/O thread when given.
 ChainOutcome PerformChain(CURL* easy, TransferState& state, const Hop& first, bool follow,
-                          const std::function<bool(const Hop&)>& configure);
+                          const std::function<bool(const Hop&)>& configure,
+                          TransferEngine* engine = nullptr);
 
 }  // namespace tessaly

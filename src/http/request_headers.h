@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessaly {
 

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "base/gbk.h"
 #include "http/curl_handles.h"
-#include "text/gbk.h"
 
 namespace tessaly {
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessaly {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/desktop.h"
-#include "text/gbk.h"
+#include "base/desktop.h"
+#include "base/gbk.h"
 #include "text/pattern_matcher.h"
 #include "text/text_primitives.h"
 
@@ -24,7 +24,7 @@ std::string_view WithoutUtf8Signature(std::string_view bytes, const Text& charse
 
 }  // namespace
 
-Text DecodeResponseText(const Bytes& body) {
+Text DecodeResponseText(const Bytes& body, Desktop* events) {
   // A text holds no zero byte; one in a page is dropped rather than made the page's
   // end, which would lose everything after it.
   Text result(body.begin(), body.end());
@@ -42,7 +42,7 @@ Text DecodeResponseText(const Bytes& body) {
       result = std::move(decoded);
     }
   }
-  ProcessEvents();
+  ProcessEventsOf(events);
   return result;
 }
 

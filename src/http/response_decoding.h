@@ -1,6 +1,7 @@
 #pragma once
 
-#include "text/text.h"
+#include "base/desktop.h"
+#include "base/text.h"
 
 namespace tessaly {
 
@@ -12,7 +13,8 @@ inline constexpr char kCharsetDeclarationPattern[] = "<meta.+?charset=[^\\w]?([-
 // first 1024 bytes declares another character set (any name but exactly "gbk" or
 // "gb2312"); then the whole body is decoded from that set. An unknown name leaves
 // the bytes as GBK text; characters that GBK lacks become "?". Zero bytes (zero
-// characters) are dropped on every path, and the rest of the page is read.
-Text DecodeResponseText(const Bytes& body);
+// characters) are dropped on every path, and the rest of the page is read. Pending
+// events go through `events`, when given, once the set is known.
+Text DecodeResponseText(const Bytes& body, Desktop* events = nullptr);
 
 }  // namespace tessaly

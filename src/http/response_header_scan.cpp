@@ -1,14 +1,14 @@
 #include "http/response_header_scan.h"
 
+#include "base/desktop.h"
 #include "http/cookie_merge.h"
-#include "text/desktop.h"
 #include "text/text_between.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
 
 void ScanResponseHeaders(Text& headers, Text& returnedCookies, Text* redirectLocation,
-                         Text* cookies, bool mergeCookies) {
+                         Text* cookies, bool mergeCookies, Desktop* events) {
   headers = ReplaceText(headers, "Set-Cookie", "Set-Cookie");
   bool appended = false;
   for (const Text& line : SplitText(headers, "\r\n")) {
@@ -22,7 +22,7 @@ void ScanResponseHeaders(Text& headers, Text& returnedCookies, Text* redirectLoc
     if (redirectLocation != nullptr && CompareText(TextLeft(line, 10), "Location: ", false) == 0) {
       *redirectLocation = TextMid(line, 11, TextLength(line));
     }
-    ProcessEvents();
+    ProcessEventsOf(events);
   }
   // Only the "; " appended here goes: what the variable held before stays whole.
   if (appended) returnedCookies = TextLeft(returnedCookies, TextLength(returnedCookies) - 2);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "text/text.h"
+#include "base/desktop.h"
+#include "base/text.h"
 
 namespace tessaly {
 
@@ -15,7 +16,8 @@ inline constexpr char kSetCookieRight[] = ";";
 // the value of the last line starting with "Location: " (any case); it is left alone
 // when there is none. With `cookies` given and `mergeCookies` true, the returned
 // cookies are merged into `cookies` and `returnedCookies` becomes the merged text.
+// Pending events go through `events`, when given, once for every header line.
 void ScanResponseHeaders(Text& headers, Text& returnedCookies, Text* redirectLocation,
-                         Text* cookies, bool mergeCookies);
+                         Text* cookies, bool mergeCookies, Desktop* events = nullptr);
 
 }  // namespace tessaly

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "base/language.h"
 #include "http/http_failures.h"
-#include "text/language.h"
 
 namespace tessaly {
 namespace {

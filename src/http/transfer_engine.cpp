@@ -7,8 +7,6 @@
 #include "http/download_request.h"
 #include "http/redirect_chain.h"
 #include "http/retry_policy.h"
-#include "http/transfer_limits.h"
-#include "text/stop_signal.h"
 
 namespace tessaly {
 namespace {
@@ -17,10 +15,6 @@ using Clock = std::chrono::steady_clock;
 
 // The longest the I/O thread sleeps: how soon it sees a stop requested.
 constexpr auto kLongestPoll = std::chrono::milliseconds(50);
-
-// Each run's requests go through the engine of its own thread: a run that waits for
-// its settings window after the wall still has one while a second run starts.
-thread_local TransferEngine* installed = nullptr;
 
 bool IsSuccess(long status) { return status >= 200 && status <= 299; }
 
@@ -55,7 +49,7 @@ struct TransferEngine::Picture : TransferSlot {
   Ticket ticket;
   Text address;
   Text path;
-  std::size_t bodyCap;  // 0: BodyCap(), read when each try starts
+  std::size_t bodyCap;  // 0: the engine's limits
   int tries = 0;
   Clock::time_point due;
   // The try under way; all of it is made afresh for the next try.
@@ -67,18 +61,20 @@ struct TransferEngine::Picture : TransferSlot {
   std::unique_ptr<FileWriter> file;
 };
 
-CURLcode PerformTransfer(CURL* easy) {
-  if (TransferEngine* engine = installed) return engine->Perform(easy);
+CURLcode PerformTransfer(CURL* easy, TransferEngine* engine) {
+  if (engine != nullptr) return engine->Perform(easy);
   return curl_easy_perform(easy);
 }
 
-TransferEngine::TransferEngine(int jobs, int retries)
+TransferEngine::TransferEngine(int jobs, int retries, const StopSignal& stop, TransferLimits limits,
+                               const FileSeams* seams)
     : jobs_(std::max(1, jobs)),
       retries_(std::max(0, retries)),
+      stop_(stop),
+      limits_(limits),
+      seams_(seams),
       multi_(NewMulti()),
-      random_(std::random_device{}()),
-      previous_(installed) {
-  installed = this;
+      random_(std::random_device{}()) {
   thread_ = std::thread([this] { Loop(); });
 }
 
@@ -89,7 +85,6 @@ TransferEngine::~TransferEngine() {
   }
   Wake();
   thread_.join();
-  installed = previous_;
   if (multi_ != nullptr) curl_multi_cleanup(multi_);
 }
 
@@ -184,7 +179,7 @@ void TransferEngine::Loop() {
         changed_.notify_all();
       }
     }
-    if (shutdown || RunStopSignal().Requested()) {
+    if (shutdown || stop_.Requested()) {
       StopEverything();
       if (shutdown) return;
     }
@@ -251,8 +246,9 @@ bool TransferEngine::StartPicture(Picture& picture) {
   picture.easy = std::make_unique<CurlEasy>(NewCurlEasy());
   picture.connectTo = std::make_unique<CurlList>();
   picture.headers = std::make_unique<CurlList>();
-  picture.state = std::make_unique<TransferState>(std::chrono::milliseconds(DownloadIdleMs()));
-  if (picture.bodyCap != 0) picture.state->bodyCap = picture.bodyCap;
+  picture.state = std::make_unique<TransferState>(
+      std::chrono::milliseconds(limits_.downloadIdleMs),
+      picture.bodyCap != 0 ? picture.bodyCap : limits_.bodyCap, &stop_);
   picture.chain.reset();
   picture.file.reset();
   if (!*picture.easy) return false;
@@ -264,7 +260,7 @@ bool TransferEngine::StartPicture(Picture& picture) {
     return false;
   }
 
-  picture.file = std::make_unique<FileWriter>(picture.path);
+  picture.file = std::make_unique<FileWriter>(picture.path, seams_);
   FileWriter* file = picture.file.get();
   // Only a successful answer's body is a picture; an error page is counted, never kept.
   picture.state->bodySink = [file](long status, const char* data, std::size_t size) {
@@ -280,7 +276,7 @@ void TransferEngine::PictureTransferEnded(Picture& picture, CURLcode code) {
   if (picture.chain->Continue(code)) {
     if (curl_multi_add_handle(multi_, picture.easy->get()) == CURLM_OK) return;
   }
-  if (RunStopSignal().Requested()) {
+  if (stop_.Requested()) {
     FinishPicture(picture, true);
     return;
   }

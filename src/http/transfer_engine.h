@@ -13,9 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/file_writer.h"
+#include "base/stop_signal.h"
+#include "base/text.h"
 #include "http/curl_handles.h"
-#include "text/file_writer.h"
-#include "text/text.h"
+#include "http/transfer_limits.h"
 
 // The download engine of a collection run: one I/O thread that drives every
 // transfer of the run on libcurl's multi interface. Pictures are fetched up to
@@ -26,9 +28,11 @@
 // asked for the pictures.
 namespace tessaly {
 
-// One transfer of `easy`: on the I/O thread of the calling thread's engine while its
-// run has one, else here, with curl_easy_perform. Ends early when RunStopSignal() is requested.
-CURLcode PerformTransfer(CURL* easy);
+class TransferEngine;
+
+// One transfer of `easy`: on the I/O thread of `engine` when there is one, else
+// here, with curl_easy_perform.
+CURLcode PerformTransfer(CURL* easy, TransferEngine* engine);
 
 // What became of one picture.
 struct PictureDownload {
@@ -54,9 +58,11 @@ struct RetryEvent {
 class TransferEngine {
  public:
   // `jobs` pictures at once (at least 1); `retries` tries again after a transient
-  // failure. Installs itself for PerformTransfer on the constructing thread until it
-  // is destroyed, which happens on that thread.
-  TransferEngine(int jobs, int retries);
+  // failure. Every transfer ends soon after `stop` is requested; pictures keep
+  // `limits`, and are written with `seams` when given. `stop` and `seams` must
+  // outlive the engine.
+  TransferEngine(int jobs, int retries, const StopSignal& stop, TransferLimits limits = {},
+                 const FileSeams* seams = nullptr);
   // Ends every transfer still under way and removes their temporary files.
   ~TransferEngine();
   TransferEngine(const TransferEngine&) = delete;
@@ -65,7 +71,7 @@ class TransferEngine {
   using Ticket = std::uint64_t;
   // Queues the download of `address` into a temporary file beside `path` (whose
   // folder should exist by now). Returns at once. A body beyond `bodyCap` bytes is
-  // cut there, as a read that failed part-way; 0 means BodyCap(), a picture's.
+  // cut there, as a read that failed part-way; 0 means the limits' cap, a picture's.
   Ticket SubmitPicture(const Text& address, const Text& path, std::size_t bodyCap = 0);
   // Waits until the picture is done. Retries of any picture that happen meanwhile
   // are told to `onRetry` on the calling thread, in the order they happened.
@@ -88,9 +94,11 @@ class TransferEngine {
 
   const int jobs_;
   const int retries_;
+  const StopSignal& stop_;
+  const TransferLimits limits_;
+  const FileSeams* const seams_;
   CURLM* multi_;
   std::mt19937 random_;
-  TransferEngine* const previous_;  // the thread's engine before this one
 
   std::mutex mutex_;
   std::condition_variable changed_;

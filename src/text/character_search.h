@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/gbk.h"
+
 // The character-aware scan shared by FindText, ReplaceText and SplitText: a match
 // counts only where a character starts, counting characters from the scan's
 // starting position (a lead byte, 0x81 to 0xFE, begins a two-byte character).
@@ -23,11 +25,6 @@
 // character of its own, so a match may still begin there (a forward scan that
 // steps two bytes at a lead byte tries that position too).
 namespace tessaly {
-
-// Code page 936: 0x81 to 0xFE begin a two-byte character; every other byte,
-// the euro sign 0x80 and 0xFF among them, is a character of its own unless it
-// follows a lead byte.
-inline bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
 // Case folding of the ASCII letters only; every other byte stays as it is.
 inline unsigned char FoldByte(unsigned char byte) {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/gbk.h"
 #include "text/ecma_replacement.h"
-#include "text/gbk.h"
 #include "text/pcre2_handles.h"
 #include "text/text_between.h"
 #include "text/text_primitives.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessaly {
 

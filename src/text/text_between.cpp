@@ -1,6 +1,5 @@
 #include "text/text_between.h"
 
-#include "text/desktop.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -28,7 +27,7 @@ Text TextBetween(const Text& text, const Text& left, const Text& right, int star
 
 int AllTextsBetween(const Text& text, const Text& left, const Text& right, TextArray& items,
                     bool caseSensitive, int maxLength, const Text& prefix, const Text& suffix,
-                    bool keepLeft, bool keepRight, int start) {
+                    bool keepLeft, bool keepRight, int start, Desktop* events) {
   items.Clear();
   if (left.empty() || right.empty()) return 0;
   int pos = start;
@@ -47,7 +46,7 @@ int AllTextsBetween(const Text& text, const Text& left, const Text& right, TextA
         items.Append(std::move(element));
       } else {
         if (TextLength(element) < maxLength) items.Append(std::move(element));
-        ProcessEvents();
+        ProcessEventsOf(events);
       }
       // A left marker inside the element's content is skipped; the right marker
       // itself may begin the next left one.
@@ -58,9 +57,9 @@ int AllTextsBetween(const Text& text, const Text& left, const Text& right, TextA
     // unanswered. The routine has always done it three times (and once more after a
     // length-limited append); each call returns at once on an empty queue, so the
     // repeats cost nothing, and a desktop that counts the calls sees them as before.
-    ProcessEvents();
-    ProcessEvents();
-    ProcessEvents();
+    ProcessEventsOf(events);
+    ProcessEventsOf(events);
+    ProcessEventsOf(events);
   }
   return items.Count();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "text/text.h"
+#include "base/desktop.h"
+#include "base/text.h"
 
 namespace tessaly {
 
@@ -14,10 +15,11 @@ Text TextBetween(const Text& text, const Text& left, const Text& right, int star
                  bool ignoreCase = false);
 
 // Note the sense: caseSensitive false (the default) finds the markers ignoring
-// ASCII case, while TextBetween by default matches them exactly.
+// ASCII case, while TextBetween by default matches them exactly. Pending events
+// go through `events` as the scan goes on; with none, nothing is let through.
 int AllTextsBetween(const Text& text, const Text& left, const Text& right, TextArray& items,
                     bool caseSensitive = false, int maxLength = 0, const Text& prefix = {},
                     const Text& suffix = {}, bool keepLeft = false, bool keepRight = false,
-                    int start = 0);
+                    int start = 0, Desktop* events = nullptr);
 
 }  // namespace tessaly

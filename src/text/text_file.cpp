@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "text/gbk.h"
+#include "base/gbk.h"
 
 namespace tessaly {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessaly {
 

@@ -3,7 +3,7 @@
 #include <limits>
 #include <string_view>
 
-#include "text/text.h"
+#include "base/text.h"
 
 // The primitive operations on texts and byte arrays. Their edges are the system's
 // behaviour: 1-based byte positions, -1 for "not found", character-aware scans

@@ -14,7 +14,6 @@
 #include "app/app_fixture.h"
 #include "app/qt/app_language.h"
 #include "collect/cookie_file.h"
-#include "collect/cookie_page_address.h"
 
 namespace tessaly::testing {
 namespace {
@@ -86,18 +85,13 @@ bool RecordingDesktopServices::AllOnUiThread() const {
   return all_on_ui_thread_;
 }
 
-AppTest::AppTest() {
-  SetDesktopServices(&desktop_);
-  SetCookieFilePath({});
-  SetCookiePageAddress({});
-}
+AppTest::AppTest() { SetDesktopServices(&desktop_); }
 
 AppTest::~AppTest() {
   // Windows a failed test left open must not leak into the next test.
   for (QWidget* widget : QApplication::topLevelWidgets()) widget->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   SetDesktopServices(nullptr);
-  SetCookiePageAddress({});
 }
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

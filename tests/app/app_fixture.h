@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "app/qt/desktop_services.h"
+#include "collect/run_context.h"
 #include "support/temp_dir.h"
 
 namespace tessaly::testing {
@@ -46,8 +47,8 @@ class RecordingDesktopServices : public DesktopServices {
   bool all_on_ui_thread_ = true;
 };
 
-// A run directory of its own, the recorder in place of the desktop, and the
-// process-wide values (cookie file path, cookie page address) back at their start.
+// A run directory of its own, with a context for the windows' runs, and the recorder
+// in place of the desktop.
 class AppTest : public ::testing::Test {
  protected:
   AppTest();
@@ -57,7 +58,8 @@ class AppTest : public ::testing::Test {
   std::string InRunDirectory(const std::string& name) const { return run_directory_.Join(name); }
   QString RunDirectoryPath() const { return QString::fromStdString(run_directory_.path()); }
 
-  TempDir run_directory_{true};
+  TempDir run_directory_;
+  RunContext context_{run_directory_.gbk_path()};
   RecordingDesktopServices desktop_;
 };
 

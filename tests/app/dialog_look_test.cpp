@@ -25,7 +25,7 @@
 #include "app/qt/qt_text.h"
 #include "app/qt/qt_window_operations.h"
 #include "app/qt/settings_window.h"
-#include "text/gbk.h"
+#include "base/gbk.h"
 
 namespace tessaly::testing {
 namespace {
@@ -72,8 +72,8 @@ TEST_F(DialogLookTest, QtsOwnTextsAreChinese) {
     EXPECT_EQ(box.buttons().size(), 1);
   });
 
-  MainWindow main;
-  SettingsWindow settings;
+  MainWindow main(context_);
+  SettingsWindow settings(context_);
   QWidget* edits[] = {&main.LinkBox(), &main.CategoryBox(), &settings.Editor()};
   for (QWidget* edit : edits) {
     SCOPED_TRACE(edit->objectName().toStdString());
@@ -144,7 +144,7 @@ class WallRuns {
 
 TEST_F(DialogLookTest, RunsThatMeetTheWallTogetherShareOneSettingsWindow) {
   // Runs that meet the wall one after another while the first window is still open.
-  MainWindow main;
+  MainWindow main(context_);
   main.show();
   WallRuns runs(main.Operations(), 4);
   ASSERT_TRUE(WaitUntil([] { return !OpenSettingsWindows().empty(); }));

@@ -25,12 +25,12 @@
 #include "app/qt/qt_text.h"
 #include "app/qt/settings_window.h"
 #include "app/window_table.h"
+#include "base/file_primitives.h"
+#include "base/gbk.h"
+#include "base/stop_signal.h"
 #include "collect/addresses.h"
 #include "support/fixture_marketplace.h"
 #include "support/temp_dir.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
-#include "text/stop_signal.h"
 #include "text/text_primitives.h"
 
 namespace tessaly::testing {
@@ -77,7 +77,7 @@ TEST_F(MainWindowTest, ControlsHaveTheirNamesCaptionsPlacesAndSizes) {
       {"选择框4", "宝贝信息（标题、货号、链接、ID、价格）", {308, 612, 516, 32}},
       {"标签4", "版本：1.0", {920, 622, 104, 48}},
   };
-  MainWindow window;
+  MainWindow window(context_);
   window.show();
   for (const Expected& expected : controls) {
     SCOPED_TRACE(expected.name);
@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, ControlsHaveTheirNamesCaptionsPlacesAndSizes) {
 // Where the table's places overlap, a click toggles the box whose square or caption
 // is under the mouse: x 105 is SKU图's square, x 203 描述图's.
 TEST_F(MainWindowTest, AClickOnATickBoxTogglesThatBox) {
-  MainWindow window;
+  MainWindow window(context_);
   window.show();
   QWidget& client = *window.centralWidget();
   struct Case {
@@ -125,7 +125,7 @@ TEST_F(MainWindowTest, AClickOnATickBoxTogglesThatBox) {
 }
 
 TEST_F(MainWindowTest, WindowIsFixedAndEveryControlFitsBelowTheMenuBar) {
-  MainWindow window;
+  MainWindow window(context_);
   window.show();
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Tessaly by：Morvane"));
   EXPECT_EQ(window.size(), QSize(1018, 731));
@@ -144,7 +144,7 @@ TEST_F(MainWindowTest, WindowIsFixedAndEveryControlFitsBelowTheMenuBar) {
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowEndsTheProgram) {
-  MainWindow window;
+  MainWindow window(context_);
   window.show();
   bool closed = false;
   QObject::connect(&window, &MainWindow::closed, [&] { closed = true; });
@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, ClosingDuringARunStopsItAndLeavesNoTemporaryFile) {
                             FixtureMarketplace::GalleryImage(product.id, 2)};
   marketplace.AddProduct(product);
   const auto stall = marketplace.StallPicture(product.gallery_images[1]);
-  MainWindow window;
+  MainWindow window(context_);
   window.show();
   window.LinkBox().setPlainText(
       QString::fromStdString(FixtureMarketplace::ProductLink(product.id)));
@@ -177,7 +177,6 @@ TEST_F(MainWindowTest, ClosingDuringARunStopsItAndLeavesNoTemporaryFile) {
   const std::string tree = DescribeTree(run_directory_.path());
   EXPECT_EQ(tree.find(".tessaly-"), std::string::npos) << tree;
   EXPECT_NE(tree.find("停住/"), std::string::npos) << tree;
-  RunStopSignal().Reset();
 }
 
 // A run in which a picture failed ends with the completion status and then one box.
@@ -190,7 +189,7 @@ TEST_F(MainWindowTest, ARunWithFailuresEndsWithOneBoxNamingTheLog) {
   product.gallery_images = {FixtureMarketplace::GalleryImage(product.id, 1)};
   marketplace.AddProduct(product);
   marketplace.SetImageStatus(product.gallery_images[0], 404);
-  MainWindow window;
+  MainWindow window(context_);
   window.show();
   window.LinkBox().setPlainText(
       QString::fromStdString(FixtureMarketplace::ProductLink(product.id)));
@@ -209,7 +208,7 @@ TEST_F(MainWindowTest, ARunWithFailuresEndsWithOneBoxNamingTheLog) {
 }
 
 TEST_F(MainWindowTest, FontsAndLinkBoxLook) {
-  MainWindow window;
+  MainWindow window(context_);
   for (const char* name : {"标签2", "按钮1", "选择框1", "选择框2", "选择框3", "选择框4"}) {
     SCOPED_TRACE(name);
     const QFont font = window.findChild<QWidget*>(QString::fromUtf8(name))->font();
@@ -227,7 +226,7 @@ TEST_F(MainWindowTest, FontsAndLinkBoxLook) {
 }
 
 TEST_F(MainWindowTest, StartUpCreatesTheDefaultCategoryFolder) {
-  MainWindow window;
+  MainWindow window(context_);
   EXPECT_TRUE(NativeIsDirectory(InRunDirectory("阿里巴巴")));
   EXPECT_TRUE(desktop_.Messages().empty());
 }
@@ -235,20 +234,21 @@ TEST_F(MainWindowTest, StartUpCreatesTheDefaultCategoryFolder) {
 TEST_F(MainWindowTest, StartUpLeavesAnExistingFolderOrFileOfThatNameAlone) {
   {
     WriteNativeFile(InRunDirectory("阿里巴巴"), "not a folder");
-    MainWindow window;
+    MainWindow window(context_);
     EXPECT_FALSE(NativeIsDirectory(InRunDirectory("阿里巴巴")));
     EXPECT_EQ(ReadNativeFile(InRunDirectory("阿里巴巴")), "not a folder");
   }
-  TempDir other(true);
+  TempDir other;
+  RunContext otherContext(other.gbk_path());
   ASSERT_TRUE(MakeDirectory(ConcatText(other.gbk_path(), "/阿里巴巴"_gbk)));
   WriteNativeFile(other.Join("阿里巴巴/kept.txt"), "kept");
-  MainWindow window;
+  MainWindow window(otherContext);
   EXPECT_EQ(ReadNativeFile(other.Join("阿里巴巴/kept.txt")), "kept");
   EXPECT_TRUE(desktop_.Messages().empty());
 }
 
 TEST_F(MainWindowTest, ClearButtonEmptiesOnlyTheLinkBox) {
-  MainWindow window;
+  MainWindow window(context_);
   auto* clear = window.findChild<QPushButton*>(QStringLiteral("按钮2"));
   clear->click();
   EXPECT_TRUE(window.LinkBox().toPlainText().isEmpty());
@@ -265,14 +265,14 @@ TEST_F(MainWindowTest, ClearButtonEmptiesOnlyTheLinkBox) {
 }
 
 TEST_F(MainWindowTest, StatusLabelAndMenuOpenTheRunDirectoryItself) {
-  MainWindow window;  // "阿里巴巴" now exists below the run directory
+  MainWindow window(context_);  // "阿里巴巴" now exists below the run directory
   PressLeft(window.StatusLabel());
   ActionNamed(window, QStringLiteral("打开下载目录"))->trigger();
   EXPECT_EQ(desktop_.Paths(), (std::vector<QString>{RunDirectoryPath(), RunDirectoryPath()}));
 }
 
 TEST_F(MainWindowTest, HelpPictureShowsTheLinkHint) {
-  MainWindow window;
+  MainWindow window(context_);
   PressLeft(*window.findChild<QLabel*>(QStringLiteral("图片框1")));
   const auto messages = desktop_.Messages();
   ASSERT_EQ(messages.size(), 1u);
@@ -284,7 +284,7 @@ TEST_F(MainWindowTest, HelpPictureShowsTheLinkHint) {
 }
 
 TEST_F(MainWindowTest, MenuBarShowsSettingsAndShortcutsOnly) {
-  MainWindow window;
+  MainWindow window(context_);
   window.show();
   QStringList shown;
   QStringList defined;
@@ -304,14 +304,14 @@ TEST_F(MainWindowTest, MenuBarShowsSettingsAndShortcutsOnly) {
 }
 
 TEST_F(MainWindowTest, HomePageItemOpensThePlainHttpHomePage) {
-  MainWindow window;
+  MainWindow window(context_);
   ActionNamed(window, QStringLiteral("阿里巴巴官网"))->trigger();
   EXPECT_EQ(desktop_.Urls(), std::vector<QString>{ToQString(HomePageAddress(false))});
   EXPECT_TRUE(desktop_.Urls()[0].startsWith(QStringLiteral("http://")));
 }
 
 TEST_F(MainWindowTest, HiddenAuthorItemStillOpensTheAuthorWindow) {
-  MainWindow window;
+  MainWindow window(context_);
   QString caption;
   QRect place;
   QSize size;
@@ -339,7 +339,7 @@ TEST_F(MainWindowTest, TheWallsSettingsWindowTakesTypedAndPastedCookies) {
   product.title = "被拦截";
   product.wall = true;
   marketplace.AddProduct(product);
-  MainWindow window;
+  MainWindow window(context_);
   window.show();
   window.LinkBox().setPlainText(
       QString::fromStdString(FixtureMarketplace::ProductLink(product.id)));
@@ -414,7 +414,7 @@ TEST_F(MainWindowTest, ACookieFileThatCannotBeUsedIsToldInsteadOfStarting) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteNativeFile(InRunDirectory("阿里cookies.txt"), c.file);
-    MainWindow window;
+    MainWindow window(context_);
     window.show();
     window.LinkBox().setPlainText(
         QString::fromStdString(FixtureMarketplace::ProductLink(product.id)));

@@ -15,10 +15,9 @@
 #include "app/qt/main_window.h"
 #include "app/qt/qt_text.h"
 #include "app/window_table.h"
+#include "base/gbk.h"
 #include "collect/addresses.h"
-#include "collect/cookie_page_address.h"
 #include "support/notepad_files.h"
-#include "text/gbk.h"
 
 namespace tessaly::testing {
 namespace {
@@ -36,7 +35,7 @@ class SettingsWindowTest : public AppTest {
   // Opens a window on the file, saves it untouched and gives the file back.
   std::string LoadAndSave(const std::string& content) {
     WriteNativeFile(CookieFile(), content);
-    SettingsWindow window;
+    SettingsWindow window(context_);
     Save(window);
     return ReadNativeFile(CookieFile());
   }
@@ -68,7 +67,7 @@ TEST_F(SettingsWindowTest, ControlsHaveTheirNamesCaptionsPlacesAndSizes) {
       {"按钮1", "保存", {320, 272, 88, 40}},
       {"标签4", "打开取COOKIES页面", {8, 320, 216, 16}},
   };
-  SettingsWindow window;
+  SettingsWindow window(context_);
   EXPECT_EQ(window.windowTitle(), QStringLiteral("设置"));
   EXPECT_EQ(window.size(), QSize(424, 383));
   EXPECT_EQ(window.minimumSize(), window.maximumSize());
@@ -116,7 +115,7 @@ TEST_F(SettingsWindowTest, UneditedValueIsSavedBackByteForByte) {
 
 TEST_F(SettingsWindowTest, ValueLoadsUpToItsFirstZeroByte) {
   WriteNativeFile(CookieFile(), std::string("a=1\0b=2", 7));
-  SettingsWindow window;
+  SettingsWindow window(context_);
   EXPECT_EQ(window.Editor().toPlainText(), QStringLiteral("a=1"));
 }
 
@@ -126,7 +125,7 @@ TEST_F(SettingsWindowTest, FilesWithAByteOrderMarkShowTheirText) {
   for (const std::string& file : kNotepadCookieFiles) {
     WriteNativeFile(CookieFile(), file);
     {
-      SettingsWindow window;
+      SettingsWindow window(context_);
       EXPECT_EQ(window.Editor().toPlainText(), QString::fromUtf8(kNotepadCookieText));
     }
     EXPECT_EQ(ReadNativeFile(CookieFile()), file);
@@ -134,7 +133,7 @@ TEST_F(SettingsWindowTest, FilesWithAByteOrderMarkShowTheirText) {
 }
 
 TEST_F(SettingsWindowTest, EmptyEditorSavesAnEmptyFile) {
-  SettingsWindow window;  // no file yet
+  SettingsWindow window(context_);  // no file yet
   EXPECT_TRUE(window.Editor().toPlainText().isEmpty());
   Save(window);
   EXPECT_TRUE(NativeExists(CookieFile()));
@@ -142,7 +141,7 @@ TEST_F(SettingsWindowTest, EmptyEditorSavesAnEmptyFile) {
   ExpectSavedMessages(1);
 
   WriteNativeFile(CookieFile(), "old=1");
-  SettingsWindow again;
+  SettingsWindow again(context_);
   again.Editor().clear();
   Save(again);
   EXPECT_EQ(std::filesystem::file_size(CookieFile()), 0u);
@@ -164,12 +163,12 @@ TEST_F(SettingsWindowTest, EditedValueIsWrittenInGbk) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.saved);
     WriteNativeFile(CookieFile(), c.file);
-    SettingsWindow window;
+    SettingsWindow window(context_);
     window.Editor().setPlainText(c.typed);
     Save(window);
     EXPECT_EQ(ReadNativeFile(CookieFile()), c.saved);
 
-    SettingsWindow reopened;
+    SettingsWindow reopened(context_);
     EXPECT_EQ(reopened.Editor().toPlainText(),
               ToQString(c.saved).replace(QStringLiteral("\r\n"), QStringLiteral("\n")))
         << "the saved value shows again";
@@ -178,7 +177,7 @@ TEST_F(SettingsWindowTest, EditedValueIsWrittenInGbk) {
 
 TEST_F(SettingsWindowTest, UnwritableFileSaysSoAndKeepsTheWindowOpen) {
   std::filesystem::create_directory(CookieFile());  // a folder where the file should be
-  SettingsWindow window;
+  SettingsWindow window(context_);
   window.show();
   window.Editor().setPlainText(QStringLiteral("a=1"));
   Save(window);
@@ -192,7 +191,7 @@ TEST_F(SettingsWindowTest, UnwritableFileSaysSoAndKeepsTheWindowOpen) {
 
 TEST_F(SettingsWindowTest, EachOpeningFromTheMenuShowsTheSavedValue) {
   WriteNativeFile(CookieFile(), "saved=1");
-  MainWindow main;
+  MainWindow main(context_);
   QAction* configure = nullptr;
   for (QAction* action : main.findChildren<QAction*>()) {
     if (action->text() == QStringLiteral("配置Cookies")) configure = action;
@@ -218,14 +217,14 @@ TEST_F(SettingsWindowTest, EachOpeningFromTheMenuShowsTheSavedValue) {
 TEST_F(SettingsWindowTest, CookieLinkOpensTheHomePageThenTheStoredProductPage) {
   const QString home = ToQString(HomePageAddress(true));
   {
-    SettingsWindow window;
+    SettingsWindow window(context_);
     PressLeft(*window.findChild<QLabel*>(QStringLiteral("标签4")));
   }
-  EXPECT_EQ(GetCookiePageAddress(), HomePageAddress(true));
+  EXPECT_EQ(context_.cookiePage.Get(), HomePageAddress(true));
   // A run that met the anti-scraping wall stores its product page.
-  SetCookiePageAddress("https://detail.1688.com/offer/123456789012.html");
+  context_.cookiePage.Set("https://detail.1688.com/offer/123456789012.html");
   {
-    SettingsWindow window;
+    SettingsWindow window(context_);
     PressLeft(*window.findChild<QLabel*>(QStringLiteral("标签4")));
     PressLeft(*window.findChild<QLabel*>(QStringLiteral("标签3")));
   }
@@ -258,7 +257,7 @@ TEST_F(SettingsWindowTest, AnExportThatCannotBeReadIsNotSaved) {
     SCOPED_TRACE(c.what);
     WriteNativeFile(CookieFile(), "old=1");
     const std::size_t before = desktop_.Messages().size();
-    SettingsWindow window;
+    SettingsWindow window(context_);
     window.Editor().setPlainText(c.typed);
     Save(window);
     EXPECT_EQ(ReadNativeFile(CookieFile()) == "old=1", !c.saved);
@@ -273,8 +272,8 @@ TEST_F(SettingsWindowTest, AnExportThatCannotBeReadIsNotSaved) {
 // The keyboard reaches the two links as it reaches the editor and the button, and
 // Enter or Space opens a link as a press does; the editor has it when the window opens.
 TEST_F(SettingsWindowTest, TabReachesTheLinksAndEnterOrSpaceOpensThem) {
-  SetCookiePageAddress("https://detail.1688.com/offer/123456789012.html");
-  SettingsWindow window;
+  context_.cookiePage.Set("https://detail.1688.com/offer/123456789012.html");
+  SettingsWindow window(context_);
   window.show();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -301,7 +300,7 @@ TEST_F(SettingsWindowTest, TabReachesTheLinksAndEnterOrSpaceOpensThem) {
   QTest::keyClick(cookie_page, Qt::Key_Space);
   EXPECT_EQ(
       desktop_.Urls(),
-      (std::vector<QString>{ToQString(TutorialAddress()),
+      (std::vector<QString>{ToQString(TutorialAddress(context_.runDirectory)),
                             QStringLiteral("https://detail.1688.com/offer/123456789012.html")}));
   EXPECT_TRUE(desktop_.Messages().empty());
 }

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app_fixture.h"
+#include "base/gbk.h"
 #include "support/temp_dir.h"
-#include "text/gbk.h"
 
 namespace tessaly::testing {
 namespace {
@@ -67,7 +67,7 @@ TEST_F(WindowActionsTest, StartRunStartsRefusesOrIgnoresAGreyButton) {
     FakeMainWindow window;
     window.startEnabled = c.enabled;
     BoxCounter desktop;
-    ui::OnMainWindowAction(ui::Action::kStartRun, window, desktop);
+    ui::OnMainWindowAction(ui::Action::kStartRun, window, desktop, context_);
     EXPECT_EQ(window.runsStarted, c.runs);
     EXPECT_EQ(window.settingsShown, c.settings);
     if (c.said.empty()) {

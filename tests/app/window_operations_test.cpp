@@ -16,10 +16,10 @@
 #include "app/qt/main_window.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/settings_window.h"
+#include "base/desktop.h"
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "collect/cookie_file.h"
-#include "text/desktop.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly::testing {
@@ -48,7 +48,7 @@ class Worker {
 using WindowOperationsTest = AppTest;
 
 TEST_F(WindowOperationsTest, StatusFromTheWorkerShowsWhileTheRunGoesOn) {
-  MainWindow window;
+  MainWindow window(context_);
   QtWindowOperations& operations = window.Operations();
   std::latch release(1);
   Worker worker([&] {
@@ -66,7 +66,7 @@ TEST_F(WindowOperationsTest, StatusFromTheWorkerShowsWhileTheRunGoesOn) {
 }
 
 TEST_F(WindowOperationsTest, WorkerReadsAndWritesTheControls) {
-  MainWindow window;
+  MainWindow window(context_);
   window.LinkBox().setPlainText(QStringLiteral("a\nb"));
   window.CategoryBox().setText(QStringLiteral("女装"));
   window.CheckBoxOf(CheckBox::kDescriptionImages).setChecked(false);
@@ -101,7 +101,7 @@ TEST_F(WindowOperationsTest, WorkerReadsAndWritesTheControls) {
 }
 
 TEST_F(WindowOperationsTest, MessageBoxesAreModalOnlyForTheUiThread) {
-  MainWindow window;
+  MainWindow window(context_);
   QtWindowOperations& operations = window.Operations();
   int workerAnswer = 0;
   {
@@ -124,16 +124,15 @@ TEST_F(WindowOperationsTest, MessageBoxesAreModalOnlyForTheUiThread) {
 }
 
 TEST_F(WindowOperationsTest, BrowserAndFileManagerOpenFromEitherThread) {
-  MainWindow window;
-  InstallDesktop(&window.Operations());
+  MainWindow window(context_);
+  Desktop& desktop = window.Operations();
   {
-    Worker worker([] {
-      tessaly::OpenUrl("https://detail.1688.com/offer/123456789012.html");
-      tessaly::ShellOpen(ConcatText(GetRunDirectory(), "/阿里巴巴"_gbk));
+    Worker worker([this, &desktop] {
+      desktop.OpenUrl("https://detail.1688.com/offer/123456789012.html");
+      desktop.ShellOpen(ConcatText(context_.runDirectory, "/阿里巴巴"_gbk));
     });
   }
-  tessaly::OpenUrl("http://www.1688.com");
-  InstallDesktop(nullptr);
+  desktop.OpenUrl("http://www.1688.com");
 
   EXPECT_EQ(desktop_.Urls(),
             (std::vector<QString>{QStringLiteral("https://detail.1688.com/offer/123456789012.html"),
@@ -144,7 +143,7 @@ TEST_F(WindowOperationsTest, BrowserAndFileManagerOpenFromEitherThread) {
 }
 
 TEST_F(WindowOperationsTest, ProcessEventsDispatchesOnlyOnTheUiThread) {
-  MainWindow window;
+  MainWindow window(context_);
   QtWindowOperations& operations = window.Operations();
   bool dispatched = false;
   QTimer::singleShot(0, &window, [&] { dispatched = true; });
@@ -170,8 +169,8 @@ TEST_F(WindowOperationsTest, ProcessEventsDispatchesOnlyOnTheUiThread) {
 }
 
 TEST_F(WindowOperationsTest, SettingsWindowFromTheWorkerBlocksOnlyTheWorker) {
-  ASSERT_TRUE(WriteCookieFile("cna=abc; _tb_token_=xyz"));
-  MainWindow window;
+  ASSERT_TRUE(WriteCookieFile(context_, "cna=abc; _tb_token_=xyz"));
+  MainWindow window(context_);
   QtWindowOperations& operations = window.Operations();
   Worker worker([&] { operations.OpenSettingsWindow(); });
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/gbk.h"
 #include "collect/overview_page.h"
 #include "collect/product_list.h"
 #include "collector_process.h"
@@ -23,7 +24,6 @@
 #include "support/product_lists.h"
 #include "support/raw_server.h"
 #include "support/temp_dir.h"
-#include "text/gbk.h"
 
 namespace tessaly::testing {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/gbk.h"
 #include "support/temp_dir.h"
-#include "text/gbk.h"
 
 namespace tessaly::testing {
 namespace {
@@ -44,7 +44,8 @@ TEST(TerminalWindowTest, AFailedWriteCountsAsKeptWhereAnEarlierFileStays) {
     ASSERT_NE(notes, nullptr);
     ProgressDisplay display(notes.get(), notes.get(), false, false);
     const Options options;
-    TerminalWindow window(options, Text(), false, display);
+    const RunContext context(folder.gbk_path());
+    TerminalWindow window(context, options, Text(), false, display);
 
     window.NotWritten(Utf8ToGbk(std::string(folder.Join(c.name))), c.folder,
                       std::make_error_code(std::errc::no_space_on_device));

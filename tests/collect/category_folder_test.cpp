@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "marketplace_run_fixture.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 
 namespace tessaly::testing {
 namespace {

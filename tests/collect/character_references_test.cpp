@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/gbk.h"
 #include "collect/page_yield.h"
-#include "text/gbk.h"
 
 namespace tessaly::testing {
 namespace {

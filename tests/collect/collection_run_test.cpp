@@ -39,14 +39,15 @@ class CollectionRunTest : public ::testing::Test {
     return paths;
   }
 
-  TempDir run_directory_{true};
+  TempDir run_directory_;
+  RunContext context_{run_directory_.gbk_path()};
   FixtureServer server_;
   ScopedSeams seams_;
   FakeWindow window_;
 };
 
 TEST_F(CollectionRunTest, EmptyLinkBoxEndsWithNoIdFoundAfterTheGate) {
-  EXPECT_EQ(CollectionRun(window_), RunEnd::kNoProductId);
+  EXPECT_EQ(CollectionRun(context_, window_), RunEnd::kNoProductId);
 
   EXPECT_EQ(window_.Statuses(), (std::vector<std::string>{"程序启动......", "未检测到宝贝ID"}));
   EXPECT_TRUE(window_.start_enabled());
@@ -59,7 +60,7 @@ TEST_F(CollectionRunTest, ReportsProgressForEveryLinkInOrder) {
       "https://detail.1688.com/offer/111111111111.html\n"
       "garbage 222222222222.HTML text https://detail.1688.com/offer/3333333333333.html";
 
-  EXPECT_EQ(CollectionRun(window_), RunEnd::kFinished);
+  EXPECT_EQ(CollectionRun(context_, window_), RunEnd::kFinished);
 
   EXPECT_EQ(window_.Statuses(), (std::vector<std::string>{
                                     "程序启动......",
@@ -79,7 +80,7 @@ TEST_F(CollectionRunTest, ReportsProgressForEveryLinkInOrder) {
 TEST_F(CollectionRunTest, DuplicatedLinkIsCollectedTwice) {
   window_.links = "111111111111.html 111111111111.html";
 
-  EXPECT_EQ(CollectionRun(window_), RunEnd::kFinished);
+  EXPECT_EQ(CollectionRun(context_, window_), RunEnd::kFinished);
 
   EXPECT_EQ(window_.Statuses()[2], "共检测到 2 个宝贝，正在下载第 2 个");
   EXPECT_EQ(ProductPagesRequested().size(), 2u);
@@ -89,7 +90,7 @@ TEST_F(CollectionRunTest, ReadsTheCategoryOnceBeforeTheLinks) {
   window_.links = "111111111111.html\n222222222222.html";
   window_.category = "鞋子";
 
-  CollectionRun(window_);
+  CollectionRun(context_, window_);
 
   std::vector<std::string> reads;
   for (const std::string& event : window_.Events()) {
@@ -105,7 +106,7 @@ TEST_F(CollectionRunTest, StartButtonRunsOnAWorkerWithTheButtonDisabledFirst) {
     response.set_content("<html/>", "text/html");
   });
 
-  RunWorker worker;
+  RunWorker worker(context_);
   worker.Start(window_);
   const std::vector<std::string> first = window_.Events();
   ASSERT_FALSE(first.empty());

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "collect/failure_report.h"
 #include "marketplace_run_fixture.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly::testing {
@@ -17,11 +17,6 @@ namespace fs = std::filesystem;
 
 class CompletedRecordTest : public MarketplaceRunTest {
  protected:
-  ~CompletedRecordTest() override {
-    SetWriteFaultForTesting({});
-    SetReadObserverForTesting({});
-  }
-
   // Products with a title and nothing else; only the 宝贝信息 box is ticked.
   std::vector<std::string> AddProducts(const std::vector<std::string>& titles) {
     std::vector<std::string> ids;
@@ -65,7 +60,7 @@ TEST_F(CompletedRecordTest, ARecordThatCannotBeWrittenIsAFailureLikeAnyFile) {
     window.links = window_.links;
     std::copy(std::begin(window_.ticked), std::end(window_.ticked), window.ticked);
 
-    ASSERT_EQ(CollectionRun(window), RunEnd::kFinished);
+    ASSERT_EQ(CollectionRun(context_, window), RunEnd::kFinished);
 
     const std::vector<std::string> boxes = window.EventsOf("message:");
     ASSERT_EQ(boxes.size(), 1u);
@@ -78,7 +73,7 @@ TEST_F(CompletedRecordTest, ARecordThatCannotBeWrittenIsAFailureLikeAnyFile) {
     const std::string log = Read("采集日志.txt");
     const std::string line =
         "\r\ncould not write " +
-        tessaly::Utf8Path(ConcatText(GetRunDirectory(), kPathSeparator, Utf8ToGbk("阿里巴巴"),
+        tessaly::Utf8Path(ConcatText(context_.runDirectory, kPathSeparator, Utf8ToGbk("阿里巴巴"),
                                      kPathSeparator, Utf8ToGbk("采集记录.txt"))) +
         ": it is a folder, not a file; move or rename that folder, then run again\r\n";
     EXPECT_NE(log.find(line), std::string::npos) << log;
@@ -102,15 +97,15 @@ TEST_F(CompletedRecordTest, AProductAddsOneLineHoweverLongTheRecord) {
   const std::vector<std::string> ids = AddProducts({"一", "二", "三"});
   int reads = 0;
   int writes = 0;
-  SetReadObserverForTesting([&reads](const Text& path) { reads += IsRecord(path); });
-  SetWriteFaultForTesting([&writes](const Text& path) {
+  context_.files.readObserver = [&reads](const Text& path) { reads += IsRecord(path); };
+  context_.files.writeFault = [&writes](const Text& path) {
     writes += IsRecord(path);
     return false;
-  });
+  };
   RunSettings settings;
   settings.resume = true;  // each product asks the record whether to skip
 
-  ASSERT_EQ(CollectionRun(window_, settings), RunEnd::kFinished);
+  ASSERT_EQ(CollectionRun(context_, window_, settings), RunEnd::kFinished);
 
   EXPECT_EQ(reads, 1);
   EXPECT_EQ(writes, 3);

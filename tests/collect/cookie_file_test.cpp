@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/gbk.h"
 #include "collect/cookie_file_check.h"
+#include "collect/run_context.h"
 #include "support/temp_dir.h"
-#include "text/gbk.h"
 #include "text/text_file.h"
 
 namespace tessaly::testing {
@@ -26,7 +27,8 @@ class CookieFileTest : public ::testing::Test {
  protected:
   std::string File() const { return run_directory_.Join("阿里cookies.txt"); }
 
-  TempDir run_directory_{true};
+  TempDir run_directory_;
+  RunContext context_{run_directory_.gbk_path()};
 };
 
 // UTF-16 is told before the zero byte rule applies: read as bytes up to the first
@@ -49,8 +51,8 @@ TEST_F(CookieFileTest, IsReadUpToItsFirstZeroInEveryEncoding) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteNativeFile(File(), c.bytes);
-    EXPECT_EQ(GbkToUtf8(ReadCookieFile()), c.text);
-    EXPECT_EQ(GbkToUtf8(CurrentCookieFile()->content.ValueFor(
+    EXPECT_EQ(GbkToUtf8(ReadCookieFile(context_)), c.text);
+    EXPECT_EQ(GbkToUtf8(CurrentCookieFile(context_)->content.ValueFor(
                   "https://detail.1688.com/offer/123456789012.html", 0)),
               c.text);
   }
@@ -60,9 +62,10 @@ TEST_F(CookieFileTest, AFileOverTheLimitReadsAsUnreadable) {
   WriteNativeFile(File(), "cna=abc");
   fs::resize_file(NativePath(File()), kTextFileLimit + 1);  // a hole: nothing is written
 
-  EXPECT_EQ(ReadCookieFile(), "");
-  EXPECT_TRUE(CurrentCookieFile()->tooLarge);
-  EXPECT_EQ(CurrentCookieFile()->content.ValueFor("https://detail.1688.com/offer/1.html", 0), "");
+  EXPECT_EQ(ReadCookieFile(context_), "");
+  EXPECT_TRUE(CurrentCookieFile(context_)->tooLarge);
+  EXPECT_EQ(
+      CurrentCookieFile(context_)->content.ValueFor("https://detail.1688.com/offer/1.html", 0), "");
 }
 
 // What the app and the collector say before a run: only what keeps the run from
@@ -109,7 +112,7 @@ TEST_F(CookieFileTest, FaultsAreToldBeforeTheRun) {
     SCOPED_TRACE(c.what);
     fs::remove(NativePath(File()));
     if (c.exists) WriteNativeFile(File(), c.content);
-    EXPECT_EQ(CurrentCookieFileFault(), c.fault);
+    EXPECT_EQ(CurrentCookieFileFault(context_), c.fault);
   }
 }
 

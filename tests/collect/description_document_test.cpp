@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "text/gbk.h"
+#include "base/gbk.h"
 
 namespace tessaly::testing {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "marketplace_run_fixture.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly::testing {
@@ -44,7 +44,7 @@ TEST_F(FailureReportRunTest, ARunWithFailuresSaysSoInOneBoxAndALog) {
                       0),
             0u)
       << box;
-  EXPECT_NE(box.find(GbkToUtf8(FailureLogPath())), std::string::npos) << box;
+  EXPECT_NE(box.find(GbkToUtf8(FailureLogPath(context_.runDirectory))), std::string::npos) << box;
 
   // The log: UTF-8 with a byte-order mark, CR LF, the run's time first.
   const std::string log = Log();
@@ -66,7 +66,7 @@ TEST_F(FailureReportRunTest, ARunWithFailuresSaysSoInOneBoxAndALog) {
   marketplace_.SetImageStatus(product_.gallery_images[1], 0);
   FakeWindow again;
   again.links = window_.links;
-  ASSERT_EQ(CollectionRun(again), RunEnd::kFinished);
+  ASSERT_EQ(CollectionRun(context_, again), RunEnd::kFinished);
   EXPECT_TRUE(again.EventsOf("message:").empty());
   EXPECT_FALSE(NativeExists(run_directory_.Join("采集日志.txt")));
 }
@@ -84,7 +84,7 @@ TEST_F(FailureReportRunTest, FoldersAndFilesThatCannotBeWrittenAreFailuresToo) {
   // The line says why, and what to do about it.
   const std::string folder_line =
       "\r\ncould not make the folder " +
-      tessaly::Utf8Path(ConcatText(GetRunDirectory(), kPathSeparator, "阿里巴巴"_gbk,
+      tessaly::Utf8Path(ConcatText(context_.runDirectory, kPathSeparator, "阿里巴巴"_gbk,
                                    kPathSeparator, "日志"_gbk)) +
       ": a file with that name is in the folder's place; move or rename that file, then run "
       "again\r\n";

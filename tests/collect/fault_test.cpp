@@ -18,9 +18,9 @@
 #include <sys/resource.h>
 #endif
 
+#include "base/file_primitives.h"
 #include "collect/cookie_file.h"
 #include "marketplace_run_fixture.h"
-#include "text/file_primitives.h"
 
 namespace tessaly::testing {
 namespace {
@@ -42,16 +42,20 @@ std::vector<std::string> Temporaries(const std::string& root) {
   return found;
 }
 
-// Makes every write whose path passes `fails` fail as a full disk would, for the
-// life of the value.
+// Makes every write of `seams` whose path passes `fails` fail as a full disk would,
+// for the life of the value.
 class DiskFull {
  public:
-  explicit DiskFull(std::function<bool(const std::string& utf8Path)> fails) {
-    SetWriteFaultForTesting([fails](const Text& path) { return fails(GbkToUtf8(path)); });
+  DiskFull(FileSeams& seams, std::function<bool(const std::string& utf8Path)> fails)
+      : seams_(seams) {
+    seams_.writeFault = [fails](const Text& path) { return fails(GbkToUtf8(path)); };
   }
-  ~DiskFull() { SetWriteFaultForTesting({}); }
+  ~DiskFull() { seams_.writeFault = {}; }
   DiskFull(const DiskFull&) = delete;
   DiskFull& operator=(const DiskFull&) = delete;
+
+ private:
+  FileSeams& seams_;
 };
 
 class CollectFaultTest : public MarketplaceRunTest {
@@ -226,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, EveryPictureFailsTest,
 
 TEST_F(CollectFaultTest, UsersCookieGoesOnlyToTheMarketplaceOverHttps) {
   const std::string secret = "sid=USERSECRET";
-  WriteCookieFile(secret + "; cna=abc");
+  WriteCookieFile(context_, secret + "; cna=abc");
   // Four products: one served directly, three whose pages redirect to plain http,
   // to another marketplace host (which, like a browser, gets the cookie) and to
   // a host of somebody else's.
@@ -385,7 +389,7 @@ TEST_F(CollectFaultTest, FullDiskKeepsEveryEarlierFileWhole) {
   {
     // The disk fills up as the second file of the run is written, and stays full.
     int writes = 0;
-    DiskFull full([&writes](const std::string&) { return ++writes >= 2; });
+    DiskFull full(context_.files, [&writes](const std::string&) { return ++writes >= 2; });
     EXPECT_EQ(Run(), RunEnd::kFinished);
   }
 
@@ -410,7 +414,7 @@ TEST_F(CollectFaultTest, CookieFileChangedEmptiedOrUnreadableBetweenProducts) {
   }
   PasteLinks(ids);
   for (int box = 1; box <= 3; ++box) window_.ticked[box] = false;
-  const std::string cookieFile = GbkToUtf8(CookieFilePath());
+  const std::string cookieFile = GbkToUtf8(CookieFilePath(context_));
   WriteNativeFile(cookieFile, "sid=first");
   int product = 0;
   // Between two products (the information box is read once per product).

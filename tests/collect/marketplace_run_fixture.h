@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "base/gbk.h"
 #include "collect/collection_run.h"
-#include "collect/cookie_page_address.h"
+#include "collect/run_context.h"
 #include "config/hosts.h"
 #include "support/fake_window.h"
 #include "support/fixture_marketplace.h"
 #include "support/temp_dir.h"
-#include "text/gbk.h"
 
 namespace tessaly::testing {
 
@@ -23,8 +23,7 @@ namespace tessaly::testing {
 // display, in a fresh run directory.
 class MarketplaceRunTest : public ::testing::Test {
  protected:
-  MarketplaceRunTest() : seams_(marketplace_) { SetCookiePageAddress({}); }
-  ~MarketplaceRunTest() override { SetCookiePageAddress({}); }
+  MarketplaceRunTest() : seams_(marketplace_) {}
 
   // Links of the given products, one a line, as a user pastes them.
   void PasteLinks(const std::vector<std::string>& ids) {
@@ -37,10 +36,10 @@ class MarketplaceRunTest : public ::testing::Test {
   // with one at a time, and every tree they assert must come out the same.
   RunEnd Run() {
     const char* jobs = std::getenv("TESSALY_TEST_JOBS");
-    if (jobs == nullptr || *jobs == '\0') return CollectionRun(window_);
+    if (jobs == nullptr || *jobs == '\0') return CollectionRun(context_, window_);
     RunSettings settings;
     settings.jobs = std::atoi(jobs);
-    return CollectionRun(window_, settings);
+    return CollectionRun(context_, window_, settings);
   }
 
   // The run directory's tree without the run's failure log, the records of complete
@@ -95,7 +94,9 @@ class MarketplaceRunTest : public ::testing::Test {
                      "\r\n标题：" + title + "\r\n货号：" + item + "\r\n价格：" + price);
   }
 
-  TempDir run_directory_{true};
+  TempDir run_directory_;
+  // The runs' own: their folder is run_directory_.
+  RunContext context_{run_directory_.gbk_path()};
   FixtureMarketplace marketplace_;
   MarketplaceSeams seams_;
   FakeWindow window_;

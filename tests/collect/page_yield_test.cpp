@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/gbk.h"
 #include "collect/addresses.h"
 #include "support/fixture_marketplace.h"
-#include "text/gbk.h"
 
 namespace tessaly::testing {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/file_primitives.h"
 #include "collect/safe_name.h"
 #include "marketplace_run_fixture.h"
-#include "text/file_primitives.h"
 #include "text/text_primitives.h"
 
 namespace tessaly::testing {
@@ -54,7 +54,7 @@ class PathContainmentTest : public MarketplaceRunTest {
  protected:
   PathContainmentTest() {
     fs::create_directory(run_directory_.Join("run"));
-    SetRunDirectory(Utf8ToGbk(std::string(run_directory_.Join("run"))));
+    context_.runDirectory = Utf8ToGbk(std::string(run_directory_.Join("run")));
     for (int box = 1; box <= 4; ++box) window_.ticked[box] = true;
   }
 
@@ -222,7 +222,7 @@ TEST_F(PathContainmentTest, PathsLongerThanWindowsUsualLimitAreWrittenWhole) {
     deep = ConcatText(deep, kPathSeparator, Utf8ToGbk(std::string(60, 'a' + level)));
     ASSERT_TRUE(MakeDirectory(deep));
   }
-  SetRunDirectory(deep);
+  context_.runDirectory = deep;
   std::string title;
   std::string option;
   for (int i = 0; i < 200; ++i) title += "长";

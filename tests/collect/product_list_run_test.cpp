@@ -2,12 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "collect/csv_table.h"
 #include "collect/overview_page.h"
 #include "collect/product_list.h"
 #include "marketplace_run_fixture.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 #include "text/text_primitives.h"
 
 namespace tessaly::testing {
@@ -17,8 +17,6 @@ namespace fs = std::filesystem;
 
 class ProductListRunTest : public MarketplaceRunTest {
  protected:
-  ~ProductListRunTest() override { SetWriteFaultForTesting({}); }
-
   FixtureProduct Product(const std::string& id, const std::string& title) {
     FixtureProduct product;
     product.id = id;
@@ -115,7 +113,7 @@ TEST_F(ProductListRunTest, AListThatCannotBeWrittenIsAFailureLikeAnyFile) {
   // Owned up to after the run, in its box and its log, as any file is.
   EXPECT_EQ(window_.EventsOf("message:").size(), 1u);
   const std::string log = Read("采集日志.txt");
-  EXPECT_NE(log.find(tessaly::Utf8Path(ConcatText(GetRunDirectory(), kPathSeparator,
+  EXPECT_NE(log.find(tessaly::Utf8Path(ConcatText(context_.runDirectory, kPathSeparator,
                                                   Utf8ToGbk("阿里巴巴"), kPathSeparator,
                                                   ProductListName()))),
             std::string::npos)

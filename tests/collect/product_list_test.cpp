@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/gbk.h"
 #include "collect/csv_table.h"
 #include "collect/overview_page.h"
-#include "text/gbk.h"
 
 namespace tessaly::testing {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/gbk.h"
 #include "collect/wall_check.h"
-#include "text/gbk.h"
 
 namespace tessaly {
 namespace {

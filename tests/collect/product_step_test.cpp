@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/file_primitives.h"
 #include "collect/addresses.h"
 #include "collect/cookie_file.h"
 #include "marketplace_run_fixture.h"
-#include "text/file_primitives.h"
 #include "text/text_file.h"
 
 namespace tessaly::testing {
@@ -338,8 +338,8 @@ TEST_F(ProductStepTest, CookieFileIsReadAgainForEveryProduct) {
   window_.on_read_box = [&](CheckBox box) {
     if (box != CheckBox::kProductInfo) return;
     ++productsSeen;
-    if (productsSeen == 1) WriteCookieFile("cna=abc; _tb_token_=x1");
-    if (productsSeen == 2) WriteCookieFile("");
+    if (productsSeen == 1) WriteCookieFile(context_, "cna=abc; _tb_token_=x1");
+    if (productsSeen == 2) WriteCookieFile(context_, "");
   };
 
   EXPECT_EQ(Run(), RunEnd::kFinished);
@@ -355,12 +355,12 @@ TEST_F(ProductStepTest, CookieFileIsReadAgainOnlyWhenItChanged) {
   for (const std::string& id : ids) marketplace_.AddProduct(Product(id, "商品" + id));
   PasteLinks(ids);
   for (int box = 1; box <= 3; ++box) window_.ticked[box] = false;
-  const std::string file = GbkToUtf8(CookieFilePath());
+  const std::string file = GbkToUtf8(CookieFilePath(context_));
   WriteNativeFile(file, "sid=first");
   std::atomic<int> reads = 0;
-  SetReadObserverForTesting([&reads, path = CookieFilePath()](const Text& read) {
+  context_.files.readObserver = [&reads, path = CookieFilePath(context_)](const Text& read) {
     if (read == path) ++reads;
-  });
+  };
   int productsSeen = 0;
   std::vector<int> readsByProduct;  // the reads so far when each product's step ends
   window_.on_read_box = [&](CheckBox box) {
@@ -375,7 +375,6 @@ TEST_F(ProductStepTest, CookieFileIsReadAgainOnlyWhenItChanged) {
   };
 
   EXPECT_EQ(Run(), RunEnd::kFinished);
-  SetReadObserverForTesting({});
 
   EXPECT_EQ(readsByProduct, (std::vector<int>{1, 1, 2}));
   EXPECT_EQ(reads, 2);
@@ -387,7 +386,7 @@ TEST_F(ProductStepTest, ACookieFileTooLargeToReadIsToldOnceARunAndSendsNoCookie)
   for (const std::string& id : ids) marketplace_.AddProduct(Product(id, "商品" + id));
   PasteLinks(ids);
   for (int box = 1; box <= 3; ++box) window_.ticked[box] = false;
-  const std::string file = GbkToUtf8(CookieFilePath());
+  const std::string file = GbkToUtf8(CookieFilePath(context_));
   WriteNativeFile(file, "sid=1");
   fs::resize_file(NativePath(file), kTextFileLimit + 1);  // a hole: nothing is written
   const std::string box =
@@ -424,7 +423,7 @@ TEST_P(WallTest, StopsTheRunAndOpensTheSettingsWindowFromTheRunsThread) {
   std::string addressWhenOpened;
   window_.on_settings_window = [&] {
     settingsThread = std::this_thread::get_id();
-    addressWhenOpened = GbkToUtf8(GetCookiePageAddress());
+    addressWhenOpened = GbkToUtf8(context_.cookiePage.Get());
   };
 
   RunEnd end = RunEnd::kFinished;
@@ -435,7 +434,7 @@ TEST_P(WallTest, StopsTheRunAndOpensTheSettingsWindowFromTheRunsThread) {
   EXPECT_EQ(end, RunEnd::kAntiScraping);
   EXPECT_EQ(settingsThread, workerId);
   EXPECT_EQ(addressWhenOpened, FixtureMarketplace::ProductLink(blocked));
-  EXPECT_EQ(GbkToUtf8(GetCookiePageAddress()), FixtureMarketplace::ProductLink(blocked));
+  EXPECT_EQ(GbkToUtf8(context_.cookiePage.Get()), FixtureMarketplace::ProductLink(blocked));
   const std::vector<std::string> events = window_.Events();
   ASSERT_GE(events.size(), 3u);
   EXPECT_EQ(

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 #include "marketplace_run_fixture.h"
 #include "support/temp_dir.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 #include "text/text_file.h"
 #include "text/text_primitives.h"
 
@@ -324,19 +324,20 @@ TEST(RunSettingsFileTest, AKeyWithoutAValueIsAValueThatCannotBeUsed) {
 }
 
 TEST(RunSettingsFileTest, TheRunDirectorysFileIsReadAndAMissingOneGivesTheDefaults) {
-  const TempDir run_directory(true);
-  EXPECT_EQ(GbkToUtf8(RunSettingsFilePath()),
-            GbkToUtf8(ConcatText(GetRunDirectory(), kPathSeparator, "tessaly.ini")));
-  EXPECT_EQ(testing::NativePath(GbkToUtf8(RunSettingsFilePath())),
+  const TempDir run_directory;
+  const RunContext context{run_directory.gbk_path()};
+  EXPECT_EQ(GbkToUtf8(RunSettingsFilePath(context.runDirectory)),
+            GbkToUtf8(ConcatText(context.runDirectory, kPathSeparator, "tessaly.ini")));
+  EXPECT_EQ(testing::NativePath(GbkToUtf8(RunSettingsFilePath(context.runDirectory))),
             std::filesystem::path(run_directory.Join("tessaly.ini")));
 
-  const SettingsReading missing = ReadRunSettings();
+  const SettingsReading missing = ReadRunSettings(context);
   EXPECT_EQ(missing.settings, RunSettings{});
   EXPECT_TRUE(missing.unknown.empty());
   EXPECT_TRUE(missing.problems.empty());
 
   testing::WriteNativeFile(run_directory.Join("tessaly.ini"), "[collect]\nwait = 0.5\nx = 1\n");
-  const SettingsReading present = ReadRunSettings();
+  const SettingsReading present = ReadRunSettings(context);
   EXPECT_EQ(present.settings, (RunSettings{6, 3, 0.5, 0.5}));
   EXPECT_EQ(present.unknown.size(), 1u);
 }
@@ -390,7 +391,7 @@ TEST_F(AppSettingsRunTest, AValueThatCannotBeUsedKeepsItsDefaultAndTheOtherValue
 
   EXPECT_EQ(Run(), RunEnd::kFinished);
 
-  const std::string file = GbkToUtf8(RunSettingsFilePath());
+  const std::string file = GbkToUtf8(RunSettingsFilePath(context_.runDirectory));
   EXPECT_EQ(Messages(), (std::vector<std::string>{
                             "message:提示|设置文件 " + file +
                             " 第 3 行 wait 的值“soon”无法使用（应为 0 到 600 的秒数，如 2、0.5 "
@@ -421,7 +422,8 @@ TEST_F(AppSettingsRunTest, AFileTooLargeToReadIsShownOnceAndTheRunGoesOnWithTheD
   EXPECT_EQ(Run(), RunEnd::kFinished);
 
   EXPECT_EQ(Messages(),
-            (std::vector<std::string>{"message:提示|设置文件 " + GbkToUtf8(RunSettingsFilePath()) +
+            (std::vector<std::string>{"message:提示|设置文件 " +
+                                      GbkToUtf8(RunSettingsFilePath(context_.runDirectory)) +
                                       " 超过 64 MB，无法读取，本次采集使用默认设置。"}));
   EXPECT_EQ(window_.Statuses().back(), "下载完毕,点击查看！");
 }

@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/file_primitives.h"
+#include "base/gbk.h"
+#include "collect/file_name.h"
 #include "collect/sanitize_name.h"
-#include "text/file_primitives.h"
-#include "text/gbk.h"
 
 namespace tessaly {
 namespace {
@@ -144,6 +145,27 @@ TEST(WindowsSafeNameTest, NeverTouchesTheSecondByteOfACharacter) {
   // replaces.
   const Text name = "乗亅款"_gbk;
   EXPECT_EQ(WindowsSafeName(name), name);
+}
+
+// The run's one entry point applies both rule sets, the replacements first.
+TEST(FileNameTest, AppliesTheReplacementsAndThenTheFileSystemRules) {
+  struct Case {
+    std::string input;
+    std::string suffix;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"杯子/盖子*2", "", "杯子_盖子_2"},
+      {"..", "", "_"},
+      {"..", ".jpg", ".."},
+      {"a\\b", ".txt", "a_b"},
+      {std::string(300, 'x'), ".jpg", std::string(251, 'x')},
+      {"", ".txt", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GbkToUtf8(FileName(Utf8ToGbk(c.input), c.suffix)), c.expected)
+        << c.input << " " << c.suffix;
+  }
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/file_primitives.h"
 #include "collect/addresses.h"
 #include "collect/failure_report.h"
 #include "marketplace_run_fixture.h"
-#include "text/file_primitives.h"
 
 namespace tessaly::testing {
 namespace {
@@ -65,10 +65,10 @@ TEST_F(TodaysPagesTest, TodaysWallsStopTheRunWithTheBlockedProductsAddress) {
     FakeWindow window;
     window.links = FixtureMarketplace::ProductLink(kBlocked) + "\n" +
                    FixtureMarketplace::ProductLink(kNext) + "\n";
-    SetCookiePageAddress({});
+    context_.cookiePage.Set({});
 
-    EXPECT_EQ(CollectionRun(window), RunEnd::kAntiScraping);
-    EXPECT_EQ(GbkToUtf8(GetCookiePageAddress()), FixtureMarketplace::ProductLink(kBlocked));
+    EXPECT_EQ(CollectionRun(context_, window), RunEnd::kAntiScraping);
+    EXPECT_EQ(GbkToUtf8(context_.cookiePage.Get()), FixtureMarketplace::ProductLink(kBlocked));
     const std::vector<std::string> events = window.Events();
     ASSERT_GE(events.size(), 2u);
     EXPECT_EQ(events.end()[-2], "enabled:1");

@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "base/file_primitives.h"
 #include "collect/run_state.h"
 #include "collect/steps.h"
 #include "http/transfer_limits.h"
 #include "marketplace_run_fixture.h"
-#include "text/file_primitives.h"
 #include "text/text_primitives.h"
 
 namespace tessaly::testing {
@@ -51,20 +51,17 @@ class VideoTest : public MarketplaceRunTest {
 TEST_F(VideoTest, AVideoBeyondThePictureCapArrivesWholeThroughItsRedirect) {
   marketplace_.AddProduct(product_);
   std::filesystem::create_directories(NativePath(run_directory_.Join("阿里巴巴/带视频的杯子")));
-  RunState state(window_);
+  RunState state(context_, window_);
   state.CategoryFolder = ConcatText(Utf8ToGbk("阿里巴巴"), kPathSeparator);
-  state.ProductFolderName = Utf8ToGbk(product_.title);
-  state.ProductIndex = 1;
+  state.Product.ProductFolderName = Utf8ToGbk(product_.title);
+  state.Product.ProductIndex = 1;
   state.Settings.video = true;
-  state.Product.gallery = {product_.gallery_images[0]};
-  state.Product.videoAddress = product_.video;
+  state.Product.Page.gallery = {product_.gallery_images[0]};
+  state.Product.Page.videoAddress = product_.video;
   const std::string picture = FixtureMarketplace::ImageBytes(product_.gallery_images[0]);
   const std::string video = FixtureMarketplace::VideoBytes(product_.video);
   ASSERT_GT(video.size(), picture.size());
-  struct CapRestored {
-    ~CapRestored() { SetBodyCapForTesting(0); }
-  } restored;
-  SetBodyCapForTesting(picture.size() - 1);
+  context_.transfers.bodyCap = picture.size() - 1;
 
   MainImageStep(state);
   VideoStep(state);
@@ -92,7 +89,7 @@ TEST_F(VideoTest, AVideoThatFailsIsToldAndSettledLikeAPicture) {
   PasteLinks({product_.id});
   WriteNativeFile(run_directory_.Join("tessaly.ini"), "[collect]\nvideo = true\n");
 
-  ASSERT_EQ(CollectionRun(window_), RunEnd::kFinished);
+  ASSERT_EQ(CollectionRun(context_, window_), RunEnd::kFinished);
 
   EXPECT_EQ(Read("阿里巴巴/带视频的杯子/主图视频/1.mp4"), "");
   EXPECT_EQ(
@@ -132,13 +129,13 @@ TEST_F(VideoTest, TheMainVideoIsSavedOnlyWhenAskedForAndWithoutTheUsersCookies) 
   };
 
   // Off by default: the tree is what it always was.
-  ASSERT_EQ(CollectionRun(window_), RunEnd::kFinished);
+  ASSERT_EQ(CollectionRun(context_, window_), RunEnd::kFinished);
   EXPECT_EQ(Tree(), TreeOf(pictures));
   EXPECT_TRUE(VideoRequests().empty());
 
   marketplace_.Server().ClearRequests();
   WriteNativeFile(run_directory_.Join("tessaly.ini"), "[collect]\nvideo = true\n");
-  ASSERT_EQ(CollectionRun(window_), RunEnd::kFinished);
+  ASSERT_EQ(CollectionRun(context_, window_), RunEnd::kFinished);
 
   std::vector<std::string> with_video = pictures;
   with_video[0] = FileLine("tessaly.ini", "[collect]\nvideo = true\n");
@@ -165,16 +162,16 @@ TEST_F(VideoTest, TheMainVideoIsSavedOnlyWhenAskedForAndWithoutTheUsersCookies) 
 TEST_F(VideoTest, AResumingRunFetchesTheVideoOfAProductCollectedWithoutIt) {
   marketplace_.AddProduct(product_);
   PasteLinks({product_.id});
-  ASSERT_EQ(CollectionRun(window_), RunEnd::kFinished);
+  ASSERT_EQ(CollectionRun(context_, window_), RunEnd::kFinished);
   EXPECT_TRUE(VideoRequests().empty());
 
   WriteNativeFile(run_directory_.Join("tessaly.ini"), "[collect]\nvideo = true\nresume = true\n");
-  ASSERT_EQ(CollectionRun(window_), RunEnd::kFinished);
+  ASSERT_EQ(CollectionRun(context_, window_), RunEnd::kFinished);
   EXPECT_EQ(Read("阿里巴巴/带视频的杯子/主图视频/1.mp4"),
             FixtureMarketplace::VideoBytes(product_.video));
 
   marketplace_.Server().ClearRequests();
-  ASSERT_EQ(CollectionRun(window_), RunEnd::kFinished);
+  ASSERT_EQ(CollectionRun(context_, window_), RunEnd::kFinished);
   EXPECT_TRUE(marketplace_.PathsRequested(hosts::kProductHost).empty());
   EXPECT_TRUE(VideoRequests().empty());
 }

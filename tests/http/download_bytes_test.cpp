@@ -77,9 +77,8 @@ TEST_F(DownloadBytesTest, BodyIsCappedAtTheLimit) {
   server.Handle("img.alicdn.com", "/huge.jpg", [](const auto&, auto& response) {
     response.set_content(std::string(4096, 'i'), "image/jpeg");
   });
-  SetBodyCapForTesting(1000);
-  const Bytes bytes = DownloadBytes("https://img.alicdn.com/huge.jpg");
-  SetBodyCapForTesting(0);
+  const Bytes bytes =
+      DownloadBytes("https://img.alicdn.com/huge.jpg", nullptr, nullptr, {.bodyCap = 1000});
   EXPECT_EQ(bytes.size(), 1000u);
 }
 

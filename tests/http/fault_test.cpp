@@ -10,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "base/gbk.h"
 #include "http/download_bytes.h"
 #include "http/http_request.h"
 #include "http/transfer_limits.h"
 #include "support/bytes.h"
 #include "support/fixture_server.h"
 #include "support/raw_server.h"
-#include "text/gbk.h"
 
 namespace tessaly {
 namespace {
@@ -186,7 +186,6 @@ TEST(HttpFaultTest, CertificateOfAnotherHostIsRefusedBeforeAnythingIsSent) {
 }
 
 TEST(HttpFaultTest, DownloadStalledMidBodyEndsAfterItsIdleLimit) {
-  SetDownloadIdleForTesting(1000);
   std::atomic<bool> stallEnded{false};
   RawServer raw([&stallEnded](RawConnection& connection) {
     connection.ReadRequest();
@@ -195,9 +194,9 @@ TEST(HttpFaultTest, DownloadStalledMidBodyEndsAfterItsIdleLimit) {
   });
   const auto start = Clock::now();
   int status = 0;
-  EXPECT_EQ(ToString(DownloadBytes(raw.Url(), &status)), "partial");
+  EXPECT_EQ(ToString(DownloadBytes(raw.Url(), &status, nullptr, {.downloadIdleMs = 1000})),
+            "partial");
   const auto took = Clock::now() - start;
-  SetDownloadIdleForTesting(0);
   EXPECT_GE(took, 1s);
   EXPECT_FALSE(stallEnded) << "the download waited for the server instead of its idle limit";
 }

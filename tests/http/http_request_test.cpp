@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/gbk.h"
 #include "http/transfer_limits.h"
 #include "support/fixture_server.h"
 #include "support/raw_server.h"
 #include "support/wine.h"
-#include "text/gbk.h"
 
 namespace tessaly {
 namespace {
@@ -597,12 +597,10 @@ TEST_F(HttpRequestTest, NonAsciiAddressesAreSentPercentEncoded) {
 TEST_F(HttpRequestTest, PageBodyIsCappedAndTreatedAsCutShort) {
   server.Handle("detail.1688.com", "/huge",
                 [](const auto&, auto& response) { Reply(response, std::string(5000, 'h')); });
-  SetBodyCapForTesting(1000);
   Text status;
   Bytes bytes;
-  const Text page =
-      HttpRequest("https://detail.1688.com/huge", {.status = &status, .responseBytes = &bytes});
-  SetBodyCapForTesting(0);
+  const Text page = HttpRequest("https://detail.1688.com/huge",
+                                {.status = &status, .responseBytes = &bytes, .bodyCap = 1000});
   EXPECT_EQ(page, std::string(1000, 'h'));
   EXPECT_EQ(bytes.size(), 1000u);
   EXPECT_EQ(status, "200 OK");

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/gbk.h"
+#include "base/stop_signal.h"
 #include "http/http_request.h"
 #include "support/fixture_server.h"
 #include "support/temp_dir.h"
-#include "text/gbk.h"
-#include "text/stop_signal.h"
 
 namespace tessaly::testing {
 namespace {
@@ -26,10 +26,7 @@ std::string Picture(int n) { return "picture " + std::to_string(n) + std::string
 
 class TransferEngineTest : public ::testing::Test {
  protected:
-  TransferEngineTest() : seams_(server_), unit_("TESSALY_RETRY_UNIT_MS", "20") {
-    RunStopSignal().Reset();
-  }
-  ~TransferEngineTest() override { RunStopSignal().Reset(); }
+  TransferEngineTest() : seams_(server_), unit_("TESSALY_RETRY_UNIT_MS", "20") {}
 
   Text Target(int n) const {
     return Utf8ToGbk(std::string(folder_.Join(std::to_string(n) + ".jpg")));
@@ -53,6 +50,7 @@ class TransferEngineTest : public ::testing::Test {
   ScopedSeams seams_;
   ScopedEnv unit_;
   TempDir folder_;
+  StopSignal stop_;  // the engines' stop, as a run's context holds it
 };
 
 TEST_F(TransferEngineTest, FetchesUpToJobsPicturesAtOnceAndStreamsEachIntoItsFile) {
@@ -69,7 +67,7 @@ TEST_F(TransferEngineTest, FetchesUpToJobsPicturesAtOnceAndStreamsEachIntoItsFil
       response.set_content(Picture(n), "image/jpeg");
     });
   }
-  TransferEngine engine(4, 0);
+  TransferEngine engine(4, 0, stop_);
   std::vector<TransferEngine::Ticket> tickets;
   for (int n = 1; n <= 12; ++n) tickets.push_back(engine.SubmitPicture(Address(n), Target(n)));
   for (int n = 1; n <= 12; ++n) {
@@ -115,7 +113,7 @@ TEST_F(TransferEngineTest, TransientFailuresAreTriedAgainAndTold) {
       }
       response.set_content(Picture(n), "image/jpeg");
     });
-    TransferEngine engine(2, c.retries);
+    TransferEngine engine(2, c.retries, stop_);
     std::vector<RetryEvent> events;
     PictureDownload download =
         engine.WaitForPicture(engine.SubmitPicture(Address(n), Target(n)),
@@ -144,11 +142,11 @@ TEST_F(TransferEngineTest, AStopEndsStalledTransfersAndLeavesNoTemporaryFile) {
       return true;  // a server that never sends the rest
     });
   });
-  TransferEngine engine(2, 3);
+  TransferEngine engine(2, 3, stop_);
   const auto stalled = engine.SubmitPicture(Address(1), Target(1));
-  std::thread stopper([] {
+  std::thread stopper([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    RunStopSignal().Request();
+    stop_.Request();
   });
   PictureDownload download = engine.WaitForPicture(stalled, {});
   stopper.join();
@@ -160,16 +158,34 @@ TEST_F(TransferEngineTest, AStopEndsStalledTransfersAndLeavesNoTemporaryFile) {
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{});
 }
 
+// Two runs of one process each have their own stop: stopping one leaves the other's
+// transfers going.
+TEST_F(TransferEngineTest, AStopEndsOnlyTheEnginesThatShareIt) {
+  server_.Handle(kHost, PathOf(1), [](const auto&, auto& response) {
+    response.set_content(Picture(1), "image/jpeg");
+  });
+  StopSignal otherStop;
+  TransferEngine stopped(2, 0, stop_);
+  TransferEngine going(2, 0, otherStop);
+  stop_.Request();
+
+  EXPECT_TRUE(stopped.WaitForPicture(stopped.SubmitPicture(Address(1), Target(1)), {}).stopped);
+  PictureDownload download = going.WaitForPicture(going.SubmitPicture(Address(1), Target(2)), {});
+  EXPECT_FALSE(download.stopped);
+  EXPECT_EQ(Place(download), "placed");
+  EXPECT_EQ(ReadNativeFile(folder_.Join("2.jpg")), Picture(1));
+}
+
 TEST_F(TransferEngineTest, PageRequestsGoThroughTheEngineWhileItLives) {
   server_.Handle("detail.1688.com", "/offer/1.html", [](const auto&, auto& response) {
     response.set_content("<html>page</html>", "text/html; charset=gbk");
   });
-  TransferEngine engine(2, 0);
+  TransferEngine engine(2, 0, stop_);
   Text status;
   TryOutcome outcome;
-  EXPECT_EQ(
-      HttpRequest("https://detail.1688.com/offer/1.html", {.status = &status, .outcome = &outcome}),
-      "<html>page</html>");
+  EXPECT_EQ(HttpRequest("https://detail.1688.com/offer/1.html",
+                        {.status = &status, .outcome = &outcome, .engine = &engine}),
+            "<html>page</html>");
   EXPECT_EQ(status, "200 OK");
   EXPECT_FALSE(IsTransient(outcome));
 }

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "base/file_primitives.h"
 #include "collect/addresses.h"
 #include "collect/marketplace_run_fixture.h"
-#include "text/file_primitives.h"
 
 namespace tessaly::testing {
 namespace {
@@ -40,8 +40,9 @@ TEST_F(NoChannelRunTest, CollectsWithoutAskingAnyVersionHost) {
 TEST(NoChannelAddresses, TheTutorialIsTheGuideBesideTheProgram) {
   EXPECT_EQ(VersionTextAddress(), "");
   EXPECT_EQ(ReleasePageAddress(), "");
-  EXPECT_EQ(TutorialAddress(), FileAddress(GuidePath()));
-  EXPECT_EQ(GuidePath(), GetRunDirectory() + kPathSeparator + Utf8ToGbk("使用说明.html"));
+  const Text program = GetRunDirectory();
+  EXPECT_EQ(TutorialAddress(program), FileAddress(GuidePath(program)));
+  EXPECT_EQ(GuidePath(program), GetRunDirectory() + kPathSeparator + Utf8ToGbk("使用说明.html"));
 }
 
 }  // namespace

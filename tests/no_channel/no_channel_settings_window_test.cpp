@@ -14,7 +14,7 @@ class NoChannelSettingsWindowTest : public AppTest {};
 
 TEST_F(NoChannelSettingsWindowTest, TutorialLinkOpensTheGuideBesideTheProgram) {
   {
-    SettingsWindow window;
+    SettingsWindow window(context_);
     PressLeft(*window.findChild<QLabel*>(QStringLiteral("标签3")));
   }
   const QUrl guide = QUrl::fromLocalFile(RunDirectoryPath() + QStringLiteral("/使用说明.html"));

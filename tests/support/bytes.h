@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessaly::testing {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "text/gbk.h"
+#include "base/gbk.h"
 
 namespace tessaly::testing {
 namespace {

@@ -7,9 +7,9 @@
 #include <ostream>
 #include <thread>
 
+#include "base/gbk.h"
 #include "config/hosts.h"
 #include "support/sockets.h"
-#include "text/gbk.h"
 
 namespace tessaly::testing {
 namespace {

@@ -10,8 +10,8 @@
 
 #include <stdlib.h>
 
-#include "text/file_primitives.h"
-#include "text/gbk.h"
+#include "base/file_primitives.h"
+#include "base/gbk.h"
 
 namespace tessaly::testing {
 
@@ -55,18 +55,13 @@ std::string MakeTemporaryFolder() {
 }  // namespace
 #endif
 
-TempDir::TempDir(bool makeRunDirectory) : run_directory_(makeRunDirectory) {
+TempDir::TempDir() {
   path_ = MakeTemporaryFolder();
   // Without a folder of its own a test would write into the real file system.
   if (path_.empty()) std::abort();
-  if (run_directory_) {
-    previous_run_directory_ = GetRunDirectory();
-    SetRunDirectory(gbk_path());
-  }
 }
 
 TempDir::~TempDir() {
-  if (run_directory_) SetRunDirectory(previous_run_directory_);
   std::error_code ignored;
   if (!path_.empty()) fs::remove_all(NativePath(path_), ignored);
 }

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessaly::testing {
 
@@ -26,10 +26,10 @@ class JoinedPath : public std::filesystem::path {
 };
 
 // A fresh folder under the system's temporary folder, removed with its contents
-// when the value goes. Also made the run directory while it lives, when asked.
+// when the value goes.
 class TempDir {
  public:
-  explicit TempDir(bool makeRunDirectory = false);
+  TempDir();
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -42,8 +42,6 @@ class TempDir {
 
  private:
   std::string path_;
-  bool run_directory_;
-  Text previous_run_directory_;
 };
 
 // Reads a whole file (UTF-8 path); empty when missing.

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/gbk.h"
 #include "collect/page_patterns.h"
 #include "http/response_decoding.h"
-#include "text/gbk.h"
 
 namespace tessaly {
 namespace {

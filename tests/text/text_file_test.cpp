@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "text/gbk.h"
+#include "base/gbk.h"
 
 namespace tessaly::testing {
 namespace {

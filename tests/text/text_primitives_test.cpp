@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "text/gbk.h"
+#include "base/gbk.h"
 
 namespace tessaly {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <thread>
 
-#include "text/wide_text.h"
+#include "base/wide_text.h"
 
 namespace tessaly::gui_testing {
 

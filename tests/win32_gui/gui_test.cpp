@@ -17,12 +17,12 @@
 #include "app/win32/table_window.h"
 #include "app/window_table.h"
 #include "app_process.h"
+#include "base/wide_text.h"
 #include "config/hosts.h"
 #include "support/fixture_marketplace.h"
 #include "support/notepad_files.h"
 #include "support/temp_dir.h"
 #include "support/wine.h"
-#include "text/wide_text.h"
 
 namespace tessaly::gui_testing {
 namespace {

@@ -3,23 +3,13 @@
 #include "app/qt/app_icons.h"
 #include "app/qt/app_language.h"
 #include "app/qt/main_window.h"
-#include "collect/cookie_page_address.h"
-#include "text/desktop.h"
-#include "text/file_primitives.h"
-
-namespace {
-
-// The exit routine: the one process-wide value the program releases, at the end of
-// main, while everything it needs is still alive.
-struct ReleaseCookiePageAddressAtExit {
-  ~ReleaseCookiePageAddressAtExit() { tessaly::SetCookiePageAddress({}); }
-};
-
-}  // namespace
+#include "base/file_primitives.h"
+#include "collect/run_context.h"
 
 int main(int argc, char* argv[]) {
   tessaly::EnterRunDirectory();
-  const ReleaseCookiePageAddressAtExit release;
+  // What the window's runs share: made first, so it outlives everything that uses it.
+  tessaly::RunContext context;
 
   QApplication app(argc, argv);
   QApplication::setWindowIcon(tessaly::ProgramIcon());
@@ -28,10 +18,9 @@ int main(int argc, char* argv[]) {
   // A settings window or a message box that a run opened is a window of its own, but
   // it does not keep the program alive: closing MainWindow ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
-  tessaly::MainWindow window;
+  tessaly::MainWindow window(context);
   QObject::connect(&window, &tessaly::MainWindow::closed, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);
-  tessaly::InstallDesktop(&window.Operations());
   window.show();
   app.exec();
 
@@ -39,6 +28,5 @@ int main(int argc, char* argv[]) {
   // stopped (its transfers end, its temporary files go) and waited for, and only
   // then is anything torn down.
   window.StopRun();
-  tessaly::InstallDesktop(nullptr);
   return 0;
 }

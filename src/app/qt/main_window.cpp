@@ -25,7 +25,8 @@
 
 namespace tessaly {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(RunContext& context, QWidget* parent)
+    : QMainWindow(parent), context_(context) {
   setWindowTitle(FromTable(ui::kMainWindow.title));
   setWindowIcon(ProgramIcon());
 
@@ -33,7 +34,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   // widget below the menu bar.
   auto client = std::make_unique<QWidget>();
   const ActionHandler act = [this](ui::Action action) {
-    ui::OnMainWindowAction(action, *this, desktop_);
+    ui::OnMainWindowAction(action, *this, desktop_, context_);
   };
   const TableControls controls(ui::kMainWindow.controls, *client, act);
   link_box_ = controls.Of<QPlainTextEdit>(ui::kLinkBox);
@@ -47,7 +48,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   CreateMenus(ui::kMainWindow.menus, *menuBar(), act);
 
   MakeFixedCentredWindow(*this, ui::kMainWindow);
-  ui::PrepareRunDirectory();
+  ui::PrepareRunDirectory(context_);
 }
 
 QCheckBox& MainWindow::CheckBoxOf(CheckBox box) { return *check_boxes_[static_cast<int>(box) - 1]; }
@@ -74,7 +75,7 @@ void MainWindow::ShowSettingsWindow(bool modal, std::function<void()> done) {
     return;
   }
   // A child of this window: it stays in front of it, and goes with it.
-  auto* window = new SettingsWindow(this);
+  auto* window = new SettingsWindow(context_, this);
   settings_ = window;
   ShowUntilFinished(window, modal, std::move(done));
   window->raise();

@@ -10,6 +10,7 @@
 #include "app/qt/settings_window.h"
 #include "app/window_actions.h"
 #include "app/window_table.h"
+#include "collect/run_context.h"
 #include "collect/run_worker.h"
 #include "collect/window_operations.h"
 
@@ -30,7 +31,8 @@ class MainWindow : public QMainWindow, private ui::MainWindowToolkit {
   Q_OBJECT
 
  public:
-  explicit MainWindow(QWidget* parent = nullptr);
+  // `context` (which must outlive the window) is that of the runs it starts.
+  explicit MainWindow(RunContext& context, QWidget* parent = nullptr);
 
   // What a collection run started from this window works on.
   QtWindowOperations& Operations() { return operations_; }
@@ -69,9 +71,10 @@ class MainWindow : public QMainWindow, private ui::MainWindowToolkit {
   void ShowSettingsAndWait() override;
   void ShowAuthorAndWait() override;
 
-  QtWindowOperations operations_{*this};
+  RunContext& context_;
+  QtWindowOperations operations_{*this, context_.stop};
   QtDesktop desktop_;
-  RunWorker worker_;
+  RunWorker worker_{context_};
   QPlainTextEdit* link_box_ = nullptr;
   QLineEdit* category_box_ = nullptr;
   QCheckBox* check_boxes_[4] = {};

@@ -12,7 +12,7 @@
 #include <QPointer>
 
 #include "app/qt/ui_thread.h"
-#include "text/stop_signal.h"
+#include "base/stop_signal.h"
 
 namespace tessaly {
 namespace {
@@ -39,7 +39,9 @@ bool Ready(const std::future<void>& future) {
 
 }  // namespace
 
-void OpenAndWait(const std::function<void(bool modal, std::function<void()> closed)>& open) {
+void OpenAndWait(const std::function<void(bool modal, std::function<void()> closed)>& open,
+                 const StopSignal* stop) {
+  const auto stopping = [stop] { return stop != nullptr && stop->Requested(); };
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr) return;
 
@@ -59,7 +61,7 @@ void OpenAndWait(const std::function<void(bool modal, std::function<void()> clos
 
   // A run that is being stopped opens nothing more, and stops waiting for what it
   // opened: the window then closes with the application.
-  if (RunStopSignal().Requested()) return;
+  if (stopping()) return;
   // The waiter keeps no copy of the state: when the user-interface thread drops the
   // call (its application gone), the broken promise wakes this thread too.
   QMetaObject::invokeMethod(
@@ -70,7 +72,7 @@ void OpenAndWait(const std::function<void(bool modal, std::function<void()> clos
       },
       Qt::QueuedConnection);
   while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
-    if (RunStopSignal().Requested()) return;
+    if (stopping()) return;
   }
 }
 

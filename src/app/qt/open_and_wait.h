@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "base/stop_signal.h"
+
 class QDialog;
 
 namespace tessaly {
@@ -13,8 +15,10 @@ namespace tessaly {
 // any modal dialog), false when the caller is another thread, which alone waits; and
 // `closed`, to be called once the window is gone. The wait also ends when every copy
 // of `closed` is dropped uncalled, so a window destroyed without closing cannot
-// strand the caller. Without an application it returns at once.
-void OpenAndWait(const std::function<void(bool modal, std::function<void()> closed)>& open);
+// strand the caller. Without an application it returns at once. Another thread
+// whose run is being stopped (`stop`, when given) opens nothing, and stops waiting.
+void OpenAndWait(const std::function<void(bool modal, std::function<void()> closed)>& open,
+                 const StopSignal* stop = nullptr);
 
 // Shows `dialog` with the given modality; Qt owns it from here on. Once it is
 // finished it deletes itself and `closed` is called.

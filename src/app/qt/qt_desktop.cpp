@@ -11,7 +11,7 @@
 #include "app/qt/qt_text.h"
 #include "app/qt/ui_thread.h"
 #include "app/window_table.h"
-#include "text/file_primitives.h"
+#include "base/file_primitives.h"
 
 namespace tessaly {
 namespace {
@@ -24,9 +24,11 @@ int QtDesktop::ShowMessage(const Text& message, int /*style*/, const Text& capti
   const QString text = WithQtLineBreaks(ToQString(message));
   const QString title =
       caption.empty() ? FromTable(ui::kDefaultMessageCaption) : ToQString(caption);
-  OpenAndWait([text, title](bool modal, std::function<void()> closed) {
-    CurrentDesktopServices().ShowMessage(text, title, modal, std::move(closed));
-  });
+  OpenAndWait(
+      [text, title](bool modal, std::function<void()> closed) {
+        CurrentDesktopServices().ShowMessage(text, title, modal, std::move(closed));
+      },
+      stop_);
   return kOkButton;
 }
 

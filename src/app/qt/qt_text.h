@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "text/gbk.h"
-#include "text/text.h"
+#include "base/gbk.h"
+#include "base/text.h"
 
 // The windows speak UTF-16, the core GBK and the window table UTF-8; these are the only
 // crossings.

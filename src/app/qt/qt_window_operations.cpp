@@ -37,9 +37,11 @@ void QtWindowOperations::SetStartEnabled(bool enabled) {
 }
 
 void QtWindowOperations::OpenSettingsWindow() {
-  OpenAndWait([this](bool modal, std::function<void()> closed) {
-    window_.ShowSettingsWindow(modal, std::move(closed));
-  });
+  OpenAndWait(
+      [this](bool modal, std::function<void()> closed) {
+        window_.ShowSettingsWindow(modal, std::move(closed));
+      },
+      &stop_);
 }
 
 }  // namespace tessaly

@@ -13,7 +13,9 @@ class MainWindow;
 // order while the run goes on. On the user-interface thread the calls are direct.
 class QtWindowOperations : public WindowOperations {
  public:
-  explicit QtWindowOperations(MainWindow& window) : window_(window) {}
+  // `stop` is that of the runs the window starts.
+  QtWindowOperations(MainWindow& window, const StopSignal& stop)
+      : window_(window), stop_(stop), desktop_(&stop) {}
 
   Text LinkText() override;
   Text CategoryText() override;
@@ -33,6 +35,7 @@ class QtWindowOperations : public WindowOperations {
 
  private:
   MainWindow& window_;
+  const StopSignal& stop_;
   QtDesktop desktop_;
 };
 

@@ -15,10 +15,11 @@ constexpr const ui::ControlDef& kEditor = ui::Control(ui::WindowId::kSettings, "
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(QWidget* parent) : QDialog(parent) {
+SettingsWindow::SettingsWindow(RunContext& context, QWidget* parent)
+    : QDialog(parent), context_(context) {
   setWindowTitle(FromTable(ui::kSettingsWindow.title));
   const TableControls controls(ui::kSettingsWindow.controls, *this, [this](ui::Action action) {
-    ui::OnSettingsWindowAction(action, *this, desktop_);
+    ui::OnSettingsWindowAction(action, *this, desktop_, context_);
   });
   editor_ = controls.Of<QPlainTextEdit>(kEditor);
   MakeFixedCentredWindow(*this, ui::kSettingsWindow);
@@ -29,7 +30,7 @@ SettingsWindow::SettingsWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void SettingsWindow::Load() {
-  loaded_ = ReadCookieFile();
+  loaded_ = ReadCookieFile(context_);
   editor_->setPlainText(ToQString(loaded_));
   loaded_view_ = editor_->toPlainText();
 }

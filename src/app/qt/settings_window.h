@@ -6,7 +6,8 @@
 #include "app/qt/qt_desktop.h"
 #include "app/window_actions.h"
 #include "app/window_table.h"
-#include "text/text.h"
+#include "base/text.h"
+#include "collect/run_context.h"
 
 class QPlainTextEdit;
 
@@ -20,7 +21,8 @@ class SettingsWindow : public QDialog, private ui::SettingsWindowToolkit {
   Q_OBJECT
 
  public:
-  explicit SettingsWindow(QWidget* parent = nullptr);
+  // The cookie file and the cookie page are `context`'s, which must outlive the window.
+  explicit SettingsWindow(RunContext& context, QWidget* parent = nullptr);
 
   QPlainTextEdit& Editor() { return *editor_; }  // 编辑框1
 
@@ -29,6 +31,7 @@ class SettingsWindow : public QDialog, private ui::SettingsWindowToolkit {
   // The cookie file's text for what the editor holds now.
   Text EditorValue() const override;
 
+  RunContext& context_;
   QtDesktop desktop_;
   QPlainTextEdit* editor_ = nullptr;
   Text loaded_;          // the file's text as loaded

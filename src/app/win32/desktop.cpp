@@ -6,14 +6,13 @@
 #include "app/win32/table_window.h"
 #include "app/win32/window_text.h"
 #include "app/window_table.h"
-#include "text/stop_signal.h"
-#include "text/wide_text.h"
+#include "base/wide_text.h"
 
 namespace tessaly::win32 {
 
-int ShowMessageBox(const Text& message, int style, const Text& caption) {
+int ShowMessageBox(const Text& message, int style, const Text& caption, const StopSignal* stop) {
   // A run that is being stopped opens nothing more.
-  if (RunStopSignal().Requested()) return IDOK;
+  if (stop != nullptr && stop->Requested()) return IDOK;
   static const std::wstring default_caption = Utf8ToWide(ui::kDefaultMessageCaption);
   const std::wstring title = caption.empty() ? default_caption : GbkToWide(caption);
   // A box without owner leaves no window active when it closes; the window it came

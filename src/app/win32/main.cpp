@@ -2,9 +2,8 @@
 #include <commctrl.h>
 
 #include "app/win32/main_window.h"
-#include "collect/cookie_page_address.h"
-#include "text/desktop.h"
-#include "text/file_primitives.h"
+#include "base/file_primitives.h"
+#include "collect/run_context.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   tessaly::EnterRunDirectory();
@@ -13,8 +12,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   controls.dwICC = ICC_STANDARD_CLASSES;
   InitCommonControlsEx(&controls);
 
-  tessaly::win32::MainWindow window;
-  tessaly::InstallDesktop(&window);
+  // What the window's runs share: made first, so it outlives everything that uses it.
+  tessaly::RunContext context;
+  tessaly::win32::MainWindow window(context);
   if (!window.Create(show)) return 1;
   window.RunUntilClosed();
 
@@ -22,8 +22,5 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   // run is stopped (its transfers end, its temporary files go) and waited for, and
   // only then is anything torn down.
   window.StopRun();
-  tessaly::InstallDesktop(nullptr);
-  // The exit routine: the one process-wide value the program releases.
-  tessaly::SetCookiePageAddress({});
   return 0;
 }

@@ -7,8 +7,8 @@
 #include "app/win32/settings_window.h"
 #include "app/win32/window_text.h"
 #include "app/window_table.h"
-#include "text/stop_signal.h"
-#include "text/wide_text.h"
+#include "base/stop_signal.h"
+#include "base/wide_text.h"
 
 namespace tessaly::win32 {
 namespace {
@@ -70,15 +70,15 @@ struct MainWindow::SettingsWaiter {
   }
   // Until the window is closed, or the run is asked to stop: the window then stays
   // for the user, and goes with the main window.
-  void Wait() {
+  void Wait(const StopSignal& stop) {
     std::unique_lock guard(lock);
-    while (!closed && !RunStopSignal().Requested()) {
+    while (!closed && !stop.Requested()) {
       changed.wait_for(guard, std::chrono::milliseconds(20));
     }
   }
 };
 
-MainWindow::MainWindow() : TableWindow(ui::kMainWindow) {}
+MainWindow::MainWindow(RunContext& context) : TableWindow(ui::kMainWindow), context_(context) {}
 
 Text MainWindow::LinkText() { return WideToGbk(WindowText(ControlWindow(kLinkBox))); }
 
@@ -106,14 +106,14 @@ void MainWindow::OpenSettingsWindow() {
     return;
   }
   // A run that is being stopped opens nothing more.
-  if (RunStopSignal().Requested()) return;
+  if (context_.stop.Requested()) return;
   auto waiter = std::make_shared<SettingsWaiter>();
   // Sent, not posted: the window exists (or the request was refused) when this returns,
   // and a main window already gone answers 0 at once.
   if (SendMessageW(window, kOpenSettingsMessage, 0, reinterpret_cast<LPARAM>(&waiter)) == 0) {
     return;
   }
-  waiter->Wait();
+  waiter->Wait(context_.stop);
 }
 
 LRESULT MainWindow::OnAppMessage(UINT message, WPARAM, LPARAM lparam) {
@@ -135,7 +135,7 @@ void MainWindow::ShowSettingsWindow(const std::shared_ptr<SettingsWaiter>& waite
   if (waiter) settings_waiters_.push_back(waiter);
   if (BringSettingsWindowToFront()) return;
   // The one before, if any, is gone: its window was destroyed with its close.
-  settings_ = std::make_unique<SettingsWindow>([this] { SettingsWindowClosed(); });
+  settings_ = std::make_unique<SettingsWindow>(context_, [this] { SettingsWindowClosed(); });
   if (!settings_->Create(SW_SHOWNORMAL, Handle())) {
     SettingsWindowClosed();
     return;
@@ -163,10 +163,12 @@ void MainWindow::ShowAuthorAndWait() { OpenAuthorWindow(); }
 
 void MainWindow::OnCreated() {
   handle_ = Handle();
-  ui::PrepareRunDirectory();
+  ui::PrepareRunDirectory(context_);
 }
 
-void MainWindow::OnAction(ui::Action action) { ui::OnMainWindowAction(action, *this, desktop_); }
+void MainWindow::OnAction(ui::Action action) {
+  ui::OnMainWindowAction(action, *this, desktop_, context_);
+}
 
 void MainWindow::OnDestroyed() {
   handle_ = nullptr;

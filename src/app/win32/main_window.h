@@ -8,6 +8,7 @@
 #include "app/win32/settings_window.h"
 #include "app/win32/table_window.h"
 #include "app/window_actions.h"
+#include "collect/run_context.h"
 #include "collect/run_worker.h"
 #include "collect/window_operations.h"
 
@@ -21,7 +22,8 @@ namespace tessaly::win32 {
 // the worker thread and block only the worker.
 class MainWindow : public TableWindow, public WindowOperations, private ui::MainWindowToolkit {
  public:
-  MainWindow();
+  // `context` (which must outlive the window) is that of the runs it starts.
+  explicit MainWindow(RunContext& context);
 
   Text LinkText() override;
   Text CategoryText() override;
@@ -71,8 +73,9 @@ class MainWindow : public TableWindow, public WindowOperations, private ui::Main
   void ShowSettingsAndWait() override;
   void ShowAuthorAndWait() override;
 
-  Win32Desktop desktop_;
-  RunWorker worker_;
+  RunContext& context_;
+  Win32Desktop desktop_{context_.stop};
+  RunWorker worker_{context_};
   std::atomic<HWND> handle_{nullptr};  // for the run's thread, which asks it for windows
   std::unique_ptr<SettingsWindow> settings_;
   std::vector<std::shared_ptr<SettingsWaiter>> settings_waiters_;

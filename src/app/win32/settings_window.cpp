@@ -4,8 +4,8 @@
 
 #include "app/win32/window_text.h"
 #include "app/window_table.h"
+#include "base/wide_text.h"
 #include "collect/cookie_file.h"
-#include "text/wide_text.h"
 
 namespace tessaly::win32 {
 namespace {
@@ -14,8 +14,8 @@ constexpr const ui::ControlDef& kEditor = ui::Control(ui::WindowId::kSettings, "
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(std::function<void()> closed)
-    : TableWindow(ui::kSettingsWindow), closed_(std::move(closed)) {}
+SettingsWindow::SettingsWindow(RunContext& context, std::function<void()> closed)
+    : TableWindow(ui::kSettingsWindow), context_(context), closed_(std::move(closed)) {}
 
 void SettingsWindow::OnDestroyed() {
   if (closed_) closed_();
@@ -23,7 +23,7 @@ void SettingsWindow::OnDestroyed() {
 
 void SettingsWindow::OnCreated() {
   editor_ = ControlWindow(kEditor);
-  loaded_ = ReadCookieFile();
+  loaded_ = ReadCookieFile(context_);
   SetWindowTextTo(editor_, GbkToWide(loaded_));
   loaded_view_ = WindowText(editor_);
 }
@@ -39,7 +39,7 @@ Text SettingsWindow::EditorValue() const {
 }
 
 void SettingsWindow::OnAction(ui::Action action) {
-  ui::OnSettingsWindowAction(action, *this, desktop_);
+  ui::OnSettingsWindowAction(action, *this, desktop_, context_);
 }
 
 }  // namespace tessaly::win32

@@ -6,7 +6,8 @@
 #include "app/win32/desktop.h"
 #include "app/win32/table_window.h"
 #include "app/window_actions.h"
-#include "text/text.h"
+#include "base/text.h"
+#include "collect/run_context.h"
 
 namespace tessaly::win32 {
 
@@ -15,8 +16,9 @@ namespace tessaly::win32 {
 // window makes it, on its own thread, and keeps at most one.
 class SettingsWindow : public TableWindow, private ui::SettingsWindowToolkit {
  public:
-  // `closed` runs once the window is gone (on its thread).
-  explicit SettingsWindow(std::function<void()> closed = {});
+  // `closed` runs once the window is gone (on its thread). The cookie file and the
+  // cookie page are `context`'s, which must outlive the window.
+  explicit SettingsWindow(RunContext& context, std::function<void()> closed = {});
 
  protected:
   void OnCreated() override;
@@ -26,7 +28,8 @@ class SettingsWindow : public TableWindow, private ui::SettingsWindowToolkit {
  private:
   Text EditorValue() const override;
 
-  Win32Desktop desktop_;
+  RunContext& context_;
+  Win32Desktop desktop_{context_.stop};
   std::function<void()> closed_;
   HWND editor_ = nullptr;
   Text loaded_;               // the file's bytes as loaded

@@ -10,7 +10,7 @@
 #include "app/win32/resource_ids.h"
 #include "app/win32/screen.h"
 #include "app/win32/window_text.h"
-#include "text/wide_text.h"
+#include "base/wide_text.h"
 
 namespace tessaly::win32 {
 namespace {
