@@ -54,7 +54,7 @@ enum class Action {
   kOpenAuthorWindow,    // modal, no owner
   kSaveCookies,         // the cookie editor into the cookie file; kSaved or kSaveFailed
   kOpenCookiePage,      // the cookie page address (the home page over HTTPS when empty)
-  kOpenTutorial,        // the release page
+  kOpenTutorial,        // TutorialAddress: the release page, or the guide without a web host
 };
 
 // Left, top, width and height; a control's place is in its window's client area (below

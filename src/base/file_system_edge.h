@@ -11,7 +11,9 @@
 // What the file primitives of each system (file_primitives_posix.cpp,
 // file_primitives_windows.cpp) give to the parts both share: the run directory
 // (run_directory.cpp), and the handful of native calls over which whole files are
-// read and written (whole_files.cpp, file_writer.cpp). Not for use outside src/text.
+// read (file_reading.cpp), written (file_writer.cpp) and appended to
+// (appended_file.cpp), and folders listed (folder_listing.cpp). Not for use outside
+// src/base.
 namespace tessaly::detail {
 
 // The folder that holds the program file, without a trailing separator; the

@@ -49,7 +49,8 @@ std::string FailureReport::PageFailed(const PageFailure& failure) {
 }
 
 std::string FailureReport::PageUntitled(const Text& address, const Text& keptPage) {
-  ++pages_;
+  // The page did arrive: it was not recognised, as the product list says too.
+  ++unrecognised_pages_;
   const std::string kept = Utf8Path(keptPage);
   if (ChineseUser()) {
     std::string line =
@@ -108,8 +109,13 @@ std::string FailureReport::NotWritten(const Text& path, bool folder, const std::
 Text FailureReport::Summary(const Text& logPath) const {
   Text text =
       ConcatText("本次采集有 "_gbk, ToText(static_cast<int>(lines_.size())), " 处没有完成："_gbk);
-  text += ConcatText(ToText(pages_), " 个页面未能获取，"_gbk, ToText(pictures_),
-                     " 张图片未能下载，"_gbk, ToText(writes_), " 个文件或文件夹未能写入。"_gbk);
+  text += ConcatText(ToText(pages_), " 个页面未能获取，"_gbk);
+  // Rare (a changed page layout), so named only when it happened.
+  if (unrecognised_pages_ > 0) {
+    text += ConcatText(ToText(unrecognised_pages_), " 个页面未能识别，"_gbk);
+  }
+  text += ConcatText(ToText(pictures_), " 张图片未能下载，"_gbk, ToText(writes_),
+                     " 个文件或文件夹未能写入。"_gbk);
   text += ConcatText("\r\n每一处都写在 "_gbk, logPath, " 里。"_gbk);
   return text;
 }

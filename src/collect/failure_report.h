@@ -28,7 +28,8 @@ class FailureReport {
   std::string NotWritten(const Text& path, bool folder, const std::error_code& why);
 
   bool Empty() const { return lines_.empty(); }
-  int Pages() const { return pages_; }
+  int Pages() const { return pages_; }                           // that did not arrive whole
+  int UnrecognisedPages() const { return unrecognised_pages_; }  // arrived without a title
   int Pictures() const { return pictures_; }
   int Writes() const { return writes_; }
   const std::vector<std::string>& Lines() const { return lines_; }
@@ -43,6 +44,7 @@ class FailureReport {
   std::vector<std::string> lines_;
   std::set<Text> folders_;
   int pages_ = 0;
+  int unrecognised_pages_ = 0;
   int pictures_ = 0;
   int writes_ = 0;
 };

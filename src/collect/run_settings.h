@@ -8,8 +8,10 @@
 #include "collect/run_context.h"
 #include "collect/window_operations.h"
 
-// How a run paces and repeats its requests: from `tessaly.ini` in the run directory,
-// and for the headless collector also from its command line, which wins.
+// What a run takes from the [collect] section of `tessaly.ini` in the run directory,
+// and for the headless collector also from its command line, which wins: how it paces
+// and repeats its requests, whether it resumes and saves videos, and the User-Agent
+// of its product page requests.
 namespace tessaly {
 
 struct RunSettings {
@@ -34,11 +36,11 @@ inline constexpr int kMaxJobs = 16;
 inline constexpr int kMaxRetries = 10;
 inline constexpr double kMaxWaitSeconds = 600;
 
-// The value syntax shared by the file and the collector's options, ASCII only:
-// jobs and retries a whole number ("4"), a wait "SECONDS" or "MIN-MAX" with
-// optional decimals ("2", "0.5", "1.25-3"). No sign, blank, exponent or other
-// character is allowed inside. False, with the outputs untouched, for anything else
-// and for values out of range.
+// The value syntax of each key, shared by the file and the collector's options, ASCII
+// only. False, with the outputs untouched, for anything else and for values out of
+// range. Jobs and retries are a whole number ("4"), a wait "SECONDS" or "MIN-MAX"
+// with optional decimals ("2", "0.5", "1.25-3"); no sign, blank, exponent or other
+// character is allowed inside a number.
 bool ParseJobs(std::string_view text, int& jobs);
 bool ParseRetries(std::string_view text, int& retries);
 // "true" or "false" (also yes/no, on/off, 1/0, in any case).

@@ -14,13 +14,13 @@ Text ExpandQuoteMarker(const Text& text) {
 Text TextBetween(const Text& text, const Text& left, const Text& right, int start,
                  bool ignoreCase) {
   if (left.empty() || right.empty()) return {};
-  const Text effective_left = ExpandQuoteMarker(left);
-  const Text effective_right = ExpandQuoteMarker(right);
-  int p = FindText(text, effective_left, start, ignoreCase);
+  const Text effectiveLeft = ExpandQuoteMarker(left);
+  const Text effectiveRight = ExpandQuoteMarker(right);
+  int p = FindText(text, effectiveLeft, start, ignoreCase);
   if (p == -1) return {};
-  p += TextLength(effective_left);
+  p += TextLength(effectiveLeft);
   // The right marker is looked for only after the left one, never inside it.
-  const int q = FindText(text, effective_right, p, ignoreCase);
+  const int q = FindText(text, effectiveRight, p, ignoreCase);
   if (q == -1) return {};
   return TextMid(text, p, q - p);
 }
@@ -52,6 +52,11 @@ int AllTextsBetween(const Text& text, const Text& left, const Text& right, TextA
       // itself may begin the next left one.
       pos = f;
     }
+    // The calling thread's pending window events are let through after every pair, so
+    // a scan over a page of megabytes never leaves a window or box of that thread
+    // unanswered. The routine has always done it three times (and once more after a
+    // length-limited append); each call returns at once on an empty queue, so the
+    // repeats cost nothing, and a desktop that counts the calls sees them as before.
     ProcessEventsOf(events);
     ProcessEventsOf(events);
     ProcessEventsOf(events);

@@ -118,6 +118,15 @@ TEST_F(TodaysPagesTest, APageNoReaderUnderstandsIsKeptAsItCame) {
   EXPECT_NE(log.find(FixtureMarketplace::ProductLink(kBlocked)), std::string::npos) << log;
   EXPECT_NE(log.find(std::string(kBlocked) + ".html"), std::string::npos) << log;
   EXPECT_NE(log.find("未识别页面"), std::string::npos) << log;
+  // The box counts it as a page that came but was not recognised, as the product list
+  // does, not as one that did not come.
+  const std::vector<std::string> boxes = window_.EventsOf("message:");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("message:提示|本次采集有 1 处没有完成：0 个页面未能获取，"
+                           "1 个页面未能识别，0 张图片未能下载，0 个文件或文件夹未能写入。",
+                           0),
+            0u)
+      << boxes[0];
   // The next product is collected as ever; only it is complete.
   EXPECT_EQ(RecordedProducts(), std::vector<std::string>{std::string(kNext) + "\t1111"});
 }

@@ -22,23 +22,8 @@
 #include "app/qt/settings_window.h"
 #include "app/qt/table_widgets.h"
 #include "app/qt/window_look.h"
-#include "base/file_primitives.h"
-#include "base/gbk.h"
-#include "collect/addresses.h"
-#include "collect/collection_run.h"
-#include "collect/cookie_file_check.h"
-#include "text/text_primitives.h"
 
 namespace tessaly {
-namespace {
-
-using ui::kCategoryBox;
-using ui::kCheckBoxes;
-using ui::kLinkBox;
-using ui::kStartButton;
-using ui::kStatusLabel;
-
-}  // namespace
 
 MainWindow::MainWindow(RunContext& context, QWidget* parent)
     : QMainWindow(parent), context_(context) {
@@ -48,20 +33,22 @@ MainWindow::MainWindow(RunContext& context, QWidget* parent)
   // The table places the controls in the client area, which for Qt is the central
   // widget below the menu bar.
   auto client = std::make_unique<QWidget>();
-  const ActionHandler act = [this](ui::Action action) { OnAction(action); };
+  const ActionHandler act = [this](ui::Action action) {
+    ui::OnMainWindowAction(action, *this, desktop_, context_);
+  };
   const TableControls controls(ui::kMainWindow.controls, *client, act);
-  link_box_ = controls.Of<QPlainTextEdit>(kLinkBox);
-  category_box_ = controls.Of<QLineEdit>(kCategoryBox);
-  status_label_ = controls.Of<ClickableLabel>(kStatusLabel);
-  start_button_ = controls.Of<QPushButton>(kStartButton);
-  for (std::size_t i = 0; i < std::size(kCheckBoxes); ++i) {
-    check_boxes_[i] = controls.Of<QCheckBox>(*kCheckBoxes[i]);
+  link_box_ = controls.Of<QPlainTextEdit>(ui::kLinkBox);
+  category_box_ = controls.Of<QLineEdit>(ui::kCategoryBox);
+  status_label_ = controls.Of<ClickableLabel>(ui::kStatusLabel);
+  start_button_ = controls.Of<QPushButton>(ui::kStartButton);
+  for (std::size_t i = 0; i < std::size(ui::kCheckBoxes); ++i) {
+    check_boxes_[i] = controls.Of<QCheckBox>(*ui::kCheckBoxes[i]);
   }
   setCentralWidget(client.release());
   CreateMenus(ui::kMainWindow.menus, *menuBar(), act);
 
   MakeFixedCentredWindow(*this, ui::kMainWindow);
-  PrepareRunDirectory();
+  ui::PrepareRunDirectory(context_);
 }
 
 QCheckBox& MainWindow::CheckBoxOf(CheckBox box) { return *check_boxes_[static_cast<int>(box) - 1]; }
@@ -95,48 +82,16 @@ void MainWindow::ShowSettingsWindow(bool modal, std::function<void()> done) {
   window->activateWindow();
 }
 
-void MainWindow::StartRun() {
-  const std::string_view refusal = ui::CookieFileRefusal(CurrentCookieFileFault(context_));
-  if (refusal.empty()) {
-    worker_.Start(operations_);
-    return;
-  }
-  desktop_.ShowMessage(Utf8ToGbk(refusal), 0, Utf8ToGbk(ui::kCookieCheckCaption));
-  operations_.OpenSettingsWindow();
-}
+bool MainWindow::StartEnabled() { return start_button_->isEnabled(); }
 
-void MainWindow::PrepareRunDirectory() {
-  const Text folder =
-      ConcatText(context_.runDirectory, kPathSeparator, Utf8ToGbk(ui::kStartupFolder));
-  if (!PathExists(folder)) MakeDirectory(folder);
-}
+void MainWindow::StartWorker() { worker_.Start(operations_); }
 
-void MainWindow::OnAction(ui::Action action) {
-  switch (action) {
-    case ui::Action::kStartRun:
-      StartRun();
-      break;
-    case ui::Action::kClearLinks:
-      link_box_->clear();
-      break;
-    case ui::Action::kOpenRunDirectory:
-      desktop_.ShellOpen(context_.runDirectory);
-      break;
-    case ui::Action::kShowLinkHint:
-      desktop_.ShowMessage(Utf8ToGbk(ui::kLinkHint), 0, Utf8ToGbk(ui::kLinkHintCaption));
-      break;
-    case ui::Action::kOpenSettingsWindow:
-      operations_.OpenSettingsWindow();
-      break;
-    case ui::Action::kOpenHomePage:
-      desktop_.OpenUrl(HomePageAddress(false));
-      break;
-    case ui::Action::kOpenAuthorWindow:
-      OpenDialogAndWait([] { return std::make_unique<AuthorWindow>(); });
-      break;
-    default:
-      break;
-  }
+void MainWindow::ClearLinkBox() { link_box_->clear(); }
+
+void MainWindow::ShowSettingsAndWait() { operations_.OpenSettingsWindow(); }
+
+void MainWindow::ShowAuthorAndWait() {
+  OpenDialogAndWait([] { return std::make_unique<AuthorWindow>(); });
 }
 
 }  // namespace tessaly

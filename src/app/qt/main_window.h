@@ -8,6 +8,7 @@
 #include "app/qt/qt_desktop.h"
 #include "app/qt/qt_window_operations.h"
 #include "app/qt/settings_window.h"
+#include "app/window_actions.h"
 #include "app/window_table.h"
 #include "collect/run_context.h"
 #include "collect/run_worker.h"
@@ -26,7 +27,7 @@ class ClickableLabel;
 // The program's one long-lived window: the link box, the category box, the four
 // check boxes, the start button and the status label, under the menu bar, all as
 // ui::kMainWindow defines them.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, private ui::MainWindowToolkit {
   Q_OBJECT
 
  public:
@@ -56,19 +57,19 @@ class MainWindow : public QMainWindow {
 
  signals:
   // The user closed the window: the program ends, whatever other windows are open.
-  void closed();
+  // Named as Qt's own signals are.
+  void closed();  // NOLINT(readability-identifier-naming)
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // The "created" handler: the default category folder, when nothing has its name.
-  void PrepareRunDirectory();
-  // A control pressed or clicked, or a menu item chosen.
-  void OnAction(ui::Action action);
-  // 开始采集: starts a run, or says why the cookie file cannot get it past the wall
-  // and opens the settings window instead.
-  void StartRun();
+  // What the actions (ui::OnMainWindowAction) need of Qt.
+  bool StartEnabled() override;
+  void StartWorker() override;
+  void ClearLinkBox() override;
+  void ShowSettingsAndWait() override;
+  void ShowAuthorAndWait() override;
 
   RunContext& context_;
   QtWindowOperations operations_{*this, context_.stop};

@@ -6,8 +6,6 @@
 #include "app/qt/qt_text.h"
 #include "app/qt/table_widgets.h"
 #include "app/qt/window_look.h"
-#include "base/gbk.h"
-#include "collect/addresses.h"
 #include "collect/cookie_file.h"
 
 namespace tessaly {
@@ -20,8 +18,9 @@ constexpr const ui::ControlDef& kEditor = ui::Control(ui::WindowId::kSettings, "
 SettingsWindow::SettingsWindow(RunContext& context, QWidget* parent)
     : QDialog(parent), context_(context) {
   setWindowTitle(FromTable(ui::kSettingsWindow.title));
-  const TableControls controls(ui::kSettingsWindow.controls, *this,
-                               [this](ui::Action action) { OnAction(action); });
+  const TableControls controls(ui::kSettingsWindow.controls, *this, [this](ui::Action action) {
+    ui::OnSettingsWindowAction(action, *this, desktop_, context_);
+  });
   editor_ = controls.Of<QPlainTextEdit>(kEditor);
   MakeFixedCentredWindow(*this, ui::kSettingsWindow);
   Load();
@@ -48,36 +47,6 @@ Text SettingsWindow::EditorValue() const {
   if (shown == loaded_view_) return loaded_;
   if (loaded_.find("\r\n") != Text::npos) shown.replace(u'\n', QStringLiteral("\r\n"));
   return FromQString(shown);
-}
-
-void SettingsWindow::Save() {
-  // A failed write must not be reported as saved: the user would go on with a
-  // cookie value that the next run never reads. The old file stays as it was.
-  const Text value = EditorValue();
-  // An export cut short would be written, and the run would go out without a cookie.
-  if (CookieFileContent(value).Unreadable()) {
-    desktop_.ShowMessage(Utf8ToGbk(ui::kCookieExportNotSaved), 0, Utf8ToGbk(ui::kSaveCaption));
-    return;
-  }
-  const bool saved = WriteCookieFile(context_, value);
-  desktop_.ShowMessage(Utf8ToGbk(saved ? ui::kSaved : ui::kSaveFailed), 0,
-                       Utf8ToGbk(ui::kSaveCaption));
-}
-
-void SettingsWindow::OnAction(ui::Action action) {
-  switch (action) {
-    case ui::Action::kSaveCookies:
-      Save();
-      break;
-    case ui::Action::kOpenCookiePage:
-      desktop_.OpenUrl(context_.cookiePage.Or(HomePageAddress(true)));
-      break;
-    case ui::Action::kOpenTutorial:
-      desktop_.OpenUrl(TutorialAddress(context_.runDirectory));
-      break;
-    default:
-      break;
-  }
 }
 
 }  // namespace tessaly

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "app/qt/qt_desktop.h"
+#include "app/window_actions.h"
 #include "app/window_table.h"
 #include "base/text.h"
 #include "collect/run_context.h"
@@ -16,7 +17,7 @@ namespace tessaly {
 // cookie page and the tutorial. Created afresh at each opening, so it always shows the
 // file's current content; saving does not close it. The main window keeps one at most
 // (MainWindow::ShowSettingsWindow).
-class SettingsWindow : public QDialog {
+class SettingsWindow : public QDialog, private ui::SettingsWindowToolkit {
   Q_OBJECT
 
  public:
@@ -27,10 +28,8 @@ class SettingsWindow : public QDialog {
 
  private:
   void Load();
-  void Save();
-  void OnAction(ui::Action action);
   // The cookie file's text for what the editor holds now.
-  Text EditorValue() const;
+  Text EditorValue() const override;
 
   RunContext& context_;
   QtDesktop desktop_;

@@ -7,14 +7,8 @@
 #include "app/win32/settings_window.h"
 #include "app/win32/window_text.h"
 #include "app/window_table.h"
-#include "base/file_primitives.h"
-#include "base/gbk.h"
 #include "base/stop_signal.h"
 #include "base/wide_text.h"
-#include "collect/addresses.h"
-#include "collect/collection_run.h"
-#include "collect/cookie_file_check.h"
-#include "text/text_primitives.h"
 
 namespace tessaly::win32 {
 namespace {
@@ -157,54 +151,23 @@ void MainWindow::SettingsWindowClosed() {
   settings_waiters_.clear();
 }
 
-void MainWindow::StartRun() {
-  // The disabled button is the one guard against a second run; a click that was
-  // already queued when the button went grey finds it disabled here.
-  if (!IsWindowEnabled(ControlWindow(kStartButton))) return;
-  const std::string_view refusal = ui::CookieFileRefusal(CurrentCookieFileFault(context_));
-  if (!refusal.empty()) {
-    desktop_.ShowMessage(Utf8ToGbk(refusal), 0, Utf8ToGbk(ui::kCookieCheckCaption));
-    ShowSettingsWindow(nullptr, true);
-    return;
-  }
-  worker_.Start(*this);
-}
+bool MainWindow::StartEnabled() { return IsWindowEnabled(ControlWindow(kStartButton)) != FALSE; }
+
+void MainWindow::StartWorker() { worker_.Start(*this); }
+
+void MainWindow::ClearLinkBox() { SetWindowTextTo(ControlWindow(kLinkBox), std::wstring()); }
+
+void MainWindow::ShowSettingsAndWait() { ShowSettingsWindow(nullptr, true); }
+
+void MainWindow::ShowAuthorAndWait() { OpenAuthorWindow(); }
 
 void MainWindow::OnCreated() {
   handle_ = Handle();
-  // The folder of a run with an empty category box. Anything of that name, a file
-  // too, is left alone; a folder that cannot be made is not reported.
-  const Text folder =
-      ConcatText(context_.runDirectory, kPathSeparator, Utf8ToGbk(ui::kStartupFolder));
-  if (!PathExists(folder)) MakeDirectory(folder);
+  ui::PrepareRunDirectory(context_);
 }
 
 void MainWindow::OnAction(ui::Action action) {
-  switch (action) {
-    case ui::Action::kStartRun:
-      StartRun();
-      break;
-    case ui::Action::kClearLinks:
-      SetWindowTextTo(ControlWindow(kLinkBox), std::wstring());
-      break;
-    case ui::Action::kOpenRunDirectory:
-      desktop_.ShellOpen(context_.runDirectory);
-      break;
-    case ui::Action::kShowLinkHint:
-      desktop_.ShowMessage(Utf8ToGbk(ui::kLinkHint), 0, Utf8ToGbk(ui::kLinkHintCaption));
-      break;
-    case ui::Action::kOpenSettingsWindow:
-      ShowSettingsWindow(nullptr, true);
-      break;
-    case ui::Action::kOpenHomePage:
-      desktop_.OpenUrl(HomePageAddress(false));
-      break;
-    case ui::Action::kOpenAuthorWindow:
-      OpenAuthorWindow();
-      break;
-    default:
-      break;
-  }
+  ui::OnMainWindowAction(action, *this, desktop_, context_);
 }
 
 void MainWindow::OnDestroyed() {

@@ -7,6 +7,7 @@
 #include "app/win32/desktop.h"
 #include "app/win32/settings_window.h"
 #include "app/win32/table_window.h"
+#include "app/window_actions.h"
 #include "collect/run_context.h"
 #include "collect/run_worker.h"
 #include "collect/window_operations.h"
@@ -19,7 +20,7 @@ namespace tessaly::win32 {
 // by this window (so it stays in front of it), and there is one at most: the run asks
 // for it with a message and waits until it is closed. The run's message boxes belong to
 // the worker thread and block only the worker.
-class MainWindow : public TableWindow, public WindowOperations {
+class MainWindow : public TableWindow, public WindowOperations, private ui::MainWindowToolkit {
  public:
   // `context` (which must outlive the window) is that of the runs it starts.
   explicit MainWindow(RunContext& context);
@@ -64,9 +65,13 @@ class MainWindow : public TableWindow, public WindowOperations {
   void ShowSettingsWindow(const std::shared_ptr<SettingsWaiter>& waiter, bool modal);
   bool BringSettingsWindowToFront();
   void SettingsWindowClosed();
-  // 开始采集: starts a run, or says why the cookie file cannot get it past the wall
-  // and opens the settings window instead.
-  void StartRun();
+
+  // What the actions (ui::OnMainWindowAction) need of Win32.
+  bool StartEnabled() override;
+  void StartWorker() override;
+  void ClearLinkBox() override;
+  void ShowSettingsAndWait() override;
+  void ShowAuthorAndWait() override;
 
   RunContext& context_;
   Win32Desktop desktop_{context_.stop};

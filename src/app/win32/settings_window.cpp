@@ -2,12 +2,9 @@
 
 #include <utility>
 
-#include "app/win32/desktop.h"
 #include "app/win32/window_text.h"
 #include "app/window_table.h"
-#include "base/gbk.h"
 #include "base/wide_text.h"
-#include "collect/addresses.h"
 #include "collect/cookie_file.h"
 
 namespace tessaly::win32 {
@@ -41,33 +38,8 @@ Text SettingsWindow::EditorValue() const {
   return WideToGbk(shown);
 }
 
-void SettingsWindow::Save() {
-  const Text value = EditorValue();
-  // An export cut short would be written, and the run would go out without a cookie.
-  if (CookieFileContent(value).Unreadable()) {
-    ShowMessageBox(Utf8ToGbk(ui::kCookieExportNotSaved), 0, Utf8ToGbk(ui::kSaveCaption),
-                   &context_.stop);
-    return;
-  }
-  const bool saved = WriteCookieFile(context_, value);
-  ShowMessageBox(Utf8ToGbk(saved ? ui::kSaved : ui::kSaveFailed), 0, Utf8ToGbk(ui::kSaveCaption),
-                 &context_.stop);
-}
-
 void SettingsWindow::OnAction(ui::Action action) {
-  switch (action) {
-    case ui::Action::kSaveCookies:
-      Save();
-      break;
-    case ui::Action::kOpenCookiePage:
-      OpenWithShell(context_.cookiePage.Or(HomePageAddress(true)));
-      break;
-    case ui::Action::kOpenTutorial:
-      OpenWithShell(TutorialAddress(context_.runDirectory));
-      break;
-    default:
-      break;
-  }
+  ui::OnSettingsWindowAction(action, *this, desktop_, context_);
 }
 
 }  // namespace tessaly::win32
