@@ -98,8 +98,8 @@ struct WindowDef {
   // The window's outer size: title bar, menu bar and frame included. Every window has a
   // fixed border, a minimise and a close button and no maximise button, and opens
   // centred on the screen.
-  int outer_width;
-  int outer_height;
+  int outerWidth;
+  int outerHeight;
   std::span<const ControlDef> controls;  // in creation (and tab) order
   std::span<const MenuDef> menus;        // the menu bar, in order; empty: none
 };

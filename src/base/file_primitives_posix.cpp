@@ -260,9 +260,9 @@ bool PathExists(const Text& path) {
   std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
   if (!dir) return false;
   while (const dirent* entry = ::readdir(dir.get())) {
-    const std::string_view entry_name = entry->d_name;
+    const std::string_view entryName = entry->d_name;
     // The folder's links to itself and to its parent are not entries in it.
-    if (entry_name == "." || entry_name == "..") continue;
+    if (entryName == "." || entryName == "..") continue;
     if (::fnmatch(pattern.c_str(), entry->d_name, FNM_NOESCAPE) == 0) return true;
   }
   return false;

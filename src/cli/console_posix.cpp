@@ -13,12 +13,12 @@ namespace {
 // Set once the reader of standard output or standard error has gone away: a pipe
 // closed behind `| head -1` (EPIPE) or a terminal that hung up (EIO). The run's
 // files are what matters; nothing more is written where nobody reads.
-std::atomic<bool> outGone{false};
-std::atomic<bool> errorsGone{false};
+std::atomic<bool> out_gone{false};
+std::atomic<bool> errors_gone{false};
 
 std::atomic<bool>* GoneFlagOf(std::FILE* stream) {
-  if (stream == stdout) return &outGone;
-  if (stream == stderr) return &errorsGone;
+  if (stream == stdout) return &out_gone;
+  if (stream == stderr) return &errors_gone;
   return nullptr;
 }
 

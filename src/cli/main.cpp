@@ -48,7 +48,7 @@ std::string ChineseSummary(const TerminalWindow::Tally& tally, const std::string
                            Output output) {
   const auto n = [](int count) { return std::to_string(count); };
   std::string summary = "保存了 " + n(tally.saved) + " 张图片";
-  if (tally.cut_off > 0) summary += "（其中 " + n(tally.cut_off) + " 张不完整）";
+  if (tally.cutOff > 0) summary += "（其中 " + n(tally.cutOff) + " 张不完整）";
   summary += "，写了 " + n(tally.placeholders) + " 个空占位文件，保留了 " + n(tally.kept) +
              " 个原有文件；";
   if (tally.skipped > 0) summary += "跳过了 " + n(tally.skipped) + " 个已采集的宝贝；";
@@ -72,7 +72,7 @@ std::string Summary(const RunContext& context, const TerminalWindow::Tally& tall
   std::error_code ignored;
   Output output = Output::kMade;
   if (!std::filesystem::is_directory(PathFromUtf8(folder), ignored)) {
-    if (tally.folders_not_made > 0) {
+    if (tally.foldersNotMade > 0) {
       output = Output::kNotMade;
     } else {
       output = stopped ? Output::kStoppedFirst : Output::kNotReached;
@@ -80,7 +80,7 @@ std::string Summary(const RunContext& context, const TerminalWindow::Tally& tall
   }
   if (ChineseUser()) return ChineseSummary(tally, folder, output);
   std::string summary = Counted(tally.saved, "image", "images") + " saved";
-  if (tally.cut_off > 0) summary += " (" + std::to_string(tally.cut_off) + " of them cut off)";
+  if (tally.cutOff > 0) summary += " (" + std::to_string(tally.cutOff) + " of them cut off)";
   summary += ", " + Counted(tally.placeholders, "empty placeholder", "empty placeholders") + ", " +
              Counted(tally.kept, "earlier file", "earlier files") + " kept; ";
   if (tally.skipped > 0) {
@@ -113,43 +113,43 @@ int Collect(RunContext& context, const Options& options) {
                            "--category：名称里有不能用于文件夹名的字符（GBK 以外的字符）"));
   }
   std::string error;
-  std::string run_directory;
+  std::string runDirectory;
   bool created = false;
-  if (!UseRunDirectory(context, options.run_directory, run_directory, created, error)) {
+  if (!UseRunDirectory(context, options.runDirectory, runDirectory, created, error)) {
     return Fail(kExitNoInput, error);
   }
-  if (!options.cookie_file.empty() && !UseCookieFile(context, options.cookie_file, error)) {
+  if (!options.cookieFile.empty() && !UseCookieFile(context, options.cookieFile, error)) {
     return Fail(kExitNoInput, error);
   }
   RunSettings settings;
-  std::vector<std::string> settings_notes;
-  const bool settings_usable = UseRunSettings(context, options, settings, settings_notes, error);
-  for (const std::string& note : settings_notes) {
+  std::vector<std::string> settingsNotes;
+  const bool settingsUsable = UseRunSettings(context, options, settings, settingsNotes, error);
+  for (const std::string& note : settingsNotes) {
     WriteText(stderr,
               InLanguage("tessaly-collect: note: ", "tessaly-collect：注意：") + note + "\n");
   }
-  if (!settings_usable) return Fail(kExitNoInput, error);
+  if (!settingsUsable) return Fail(kExitNoInput, error);
   // Read again for every product that finds it changed; a note now, while the user
   // can still mend it.
-  std::vector<std::string> cookie_notes;
-  if (!CheckCookieFile(context, cookie_notes, error)) return Fail(kExitNoInput, error);
-  for (const std::string& note : cookie_notes) {
+  std::vector<std::string> cookieNotes;
+  if (!CheckCookieFile(context, cookieNotes, error)) return Fail(kExitNoInput, error);
+  for (const std::string& note : cookieNotes) {
     WriteText(stderr,
               InLanguage("tessaly-collect: note: ", "tessaly-collect：注意：") + note + "\n");
   }
-  const bool links_from_terminal =
-      (options.links_file.empty() || options.links_file == "-") && IsTerminal(stdin);
-  if (links_from_terminal) {
+  const bool linksFromTerminal =
+      (options.linksFile.empty() || options.linksFile == "-") && IsTerminal(stdin);
+  if (linksFromTerminal) {
     WriteText(stderr,
               std::string(InLanguage("Paste the links, then press ", "请粘贴链接，然后按 ")) +
                   EndOfInputKey() + InLanguage(".\n", "。\n"));
   }
   Text links;
-  if (!ReadLinks(options.links_file, links, error)) return Fail(kExitNoInput, error);
+  if (!ReadLinks(options.linksFile, links, error)) return Fail(kExitNoInput, error);
 
   ProgressDisplay display(stdout, stderr, IsTerminal(stdout), ShowsEscapes(stdout));
   if (created)
-    display.Note(InLanguage("created the run directory ", "已创建运行文件夹 ") + run_directory);
+    display.Note(InLanguage("created the run directory ", "已创建运行文件夹 ") + runDirectory);
   TerminalWindow window(context, options, std::move(links), settings.resume, display);
   SetRunUnderWay(context.stop);
   const RunEnd end = CollectionRun(context, window, settings);

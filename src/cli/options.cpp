@@ -146,8 +146,8 @@ constexpr char kUsageChinese[] =
 // Options that take a value, and where the value goes.
 std::string* ValueTarget(Options& options, std::string_view name) {
   if (name == "--category") return &options.category;
-  if (name == "--dir") return &options.run_directory;
-  if (name == "--cookies") return &options.cookie_file;
+  if (name == "--dir") return &options.runDirectory;
+  if (name == "--cookies") return &options.cookieFile;
   return nullptr;
 }
 
@@ -166,10 +166,10 @@ std::optional<SettingKey> SettingSwitch(std::string_view name) {
 }
 
 bool* SwitchTarget(Options& options, std::string_view name) {
-  if (name == "--no-main") return &options.main_images;
-  if (name == "--no-sku") return &options.sku_images;
-  if (name == "--no-desc") return &options.description_images;
-  if (name == "--no-info") return &options.product_info;
+  if (name == "--no-main") return &options.mainImages;
+  if (name == "--no-sku") return &options.skuImages;
+  if (name == "--no-desc") return &options.descriptionImages;
+  if (name == "--no-info") return &options.productInfo;
   return nullptr;
 }
 
@@ -178,27 +178,27 @@ bool* SwitchTarget(Options& options, std::string_view name) {
 ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
   ParsedOptions parsed;
   Options& options = parsed.options;
-  bool links_file_seen = false;
-  bool options_ended = false;
+  bool linksFileSeen = false;
+  bool optionsEnded = false;
 
   auto positional = [&](const std::string& argument) {
-    if (links_file_seen) {
+    if (linksFileSeen) {
       parsed.error = ChineseUser() ? "只能给一个链接文件（又给了 \"" + argument + "\"）"
                                    : "only one links file can be given (also \"" + argument + "\")";
       return;
     }
-    links_file_seen = true;
-    options.links_file = argument;
+    linksFileSeen = true;
+    options.linksFile = argument;
   };
 
   for (std::size_t i = 0; i < arguments.size() && parsed.error.empty(); ++i) {
     const std::string& argument = arguments[i];
-    if (options_ended || argument == "-" || argument.rfind("-", 0) != 0) {
+    if (optionsEnded || argument == "-" || argument.rfind("-", 0) != 0) {
       positional(argument);
       continue;
     }
     if (argument == "--") {
-      options_ended = true;
+      optionsEnded = true;
       continue;
     }
     if (argument == "-h" || argument == "--help") {

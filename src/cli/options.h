@@ -15,14 +15,14 @@ struct SettingValue {
 
 // The command line, as typed (UTF-8).
 struct Options {
-  std::string links_file;  // empty or "-": standard input
-  std::string category;    // empty: the run's default category folder
-  bool main_images = true;
-  bool sku_images = true;
-  bool description_images = true;
-  bool product_info = true;
-  std::string run_directory;  // empty: the current folder
-  std::string cookie_file;    // empty: the run directory's cookie file
+  std::string linksFile;  // empty or "-": standard input
+  std::string category;   // empty: the run's default category folder
+  bool mainImages = true;
+  bool skuImages = true;
+  bool descriptionImages = true;
+  bool productInfo = true;
+  std::string runDirectory;  // empty: the current folder
+  std::string cookieFile;    // empty: the run directory's cookie file
   // -j, --retries, --wait, --resume and --video in the order given, each checked while
   // parsing; they replace the settings file's values, a later one an earlier one.
   std::vector<SettingValue> settings;

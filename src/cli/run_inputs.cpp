@@ -32,10 +32,10 @@ std::string TooLarge() {
 // up on after that much rather than read until memory runs out. A short chunk is
 // the end: asked again, a console would wait for a second end-of-input key.
 template <typename ReadChunk>
-bool ReadBounded(ReadChunk read_chunk, std::string& content, std::string& error) {
+bool ReadBounded(ReadChunk readChunk, std::string& content, std::string& error) {
   char buffer[64 * 1024];
   for (;;) {
-    const std::size_t got = read_chunk(buffer, sizeof buffer);
+    const std::size_t got = readChunk(buffer, sizeof buffer);
     content.append(buffer, got);
     if (content.size() > kTextFileLimit) {
       content.clear();
@@ -110,13 +110,13 @@ bool FitsGbk(const std::string& utf8) { return GbkToUtf8(Utf8ToGbk(utf8)) == utf
 bool ReadLinks(const std::string& file, Text& links, std::string& error) {
   std::string content;
   std::string reason;
-  const bool from_input = file.empty() || file == "-";
-  if (from_input ? !ReadInput(content, reason) : !ReadFile(file, content, reason)) {
-    error = from_input ? InLanguage("cannot read links from standard input: ",
-                                    "无法从标准输入读取链接：") +
-                             reason
-                       : InLanguage("cannot read links file ", "无法读取链接文件 ") + file +
-                             InLanguage(": ", "：") + reason;
+  const bool fromInput = file.empty() || file == "-";
+  if (fromInput ? !ReadInput(content, reason) : !ReadFile(file, content, reason)) {
+    error = fromInput ? InLanguage("cannot read links from standard input: ",
+                                   "无法从标准输入读取链接：") +
+                            reason
+                      : InLanguage("cannot read links file ", "无法读取链接文件 ") + file +
+                            InLanguage(": ", "：") + reason;
     return false;
   }
   // Links files come from editors: UTF-8, with or without a byte-order mark, UTF-16

@@ -14,9 +14,9 @@ namespace tessaly::cli {
 namespace {
 
 // The stop of the run under way; null until one is.
-std::atomic<StopSignal*> underWay{nullptr};
+std::atomic<StopSignal*> under_way{nullptr};
 // The code of the first signal that stopped the run; 0 while none has.
-std::atomic<int> stopCode{0};
+std::atomic<int> stop_code{0};
 
 // As a shell reports each: 128 and the signal's number.
 int ExitCodeOf(int signal) { return signal == SIGHUP ? kExitHungUp : kExitStopped; }
@@ -29,7 +29,7 @@ bool Ignored(int signal) {
 
 }  // namespace
 
-void SetRunUnderWay(StopSignal& stop) { underWay = &stop; }
+void SetRunUnderWay(StopSignal& stop) { under_way = &stop; }
 
 // The signals are taken by a thread of their own with sigwait, not by a handler, so
 // the stop is requested in ordinary code that may lock and wake. Blocked before any
@@ -53,10 +53,10 @@ void StopRunOnSignals() {
       int signal = 0;
       while (sigwait(&signals, &signal) == 0) {
         const int code = ExitCodeOf(signal);
-        StopSignal* stop = underWay.load();
+        StopSignal* stop = under_way.load();
         if (stop == nullptr) std::_Exit(code);
         int none = 0;
-        stopCode.compare_exchange_strong(none, code);
+        stop_code.compare_exchange_strong(none, code);
         stop->Request();
       }
     }).detach();
@@ -67,7 +67,7 @@ void StopRunOnSignals() {
 }
 
 int StopExitCode() {
-  const int code = stopCode.load();
+  const int code = stop_code.load();
   return code != 0 ? code : kExitStopped;
 }
 

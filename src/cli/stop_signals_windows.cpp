@@ -13,13 +13,13 @@ namespace {
 
 std::atomic<bool> finished{false};
 // The stop of the run under way; null until one is.
-std::atomic<StopSignal*> underWay{nullptr};
+std::atomic<StopSignal*> under_way{nullptr};
 
 // Runs on a thread the system starts for it. For the console window's close (and a
 // log-off or shutdown) the process ends as soon as this returns, so it waits for the
 // collector to finish, within the time the system grants.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
-  StopSignal* stop = underWay.load();
+  StopSignal* stop = under_way.load();
   if (stop == nullptr) ExitProcess(130);
   switch (event) {
     case CTRL_C_EVENT:
@@ -43,7 +43,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 }  // namespace
 
-void SetRunUnderWay(StopSignal& stop) { underWay = &stop; }
+void SetRunUnderWay(StopSignal& stop) { under_way = &stop; }
 
 void StopRunOnSignals() { SetConsoleCtrlHandler(&OnConsoleEvent, TRUE); }
 

@@ -61,13 +61,13 @@ Text TerminalWindow::CategoryText() { return Utf8ToGbk(options_.category); }
 bool TerminalWindow::IsTicked(CheckBox box) {
   switch (box) {
     case CheckBox::kMainImages:
-      return options_.main_images;
+      return options_.mainImages;
     case CheckBox::kSkuImages:
-      return options_.sku_images;
+      return options_.skuImages;
     case CheckBox::kDescriptionImages:
-      return options_.description_images;
+      return options_.descriptionImages;
     case CheckBox::kProductInfo:
-      return options_.product_info;
+      return options_.productInfo;
   }
   return false;
 }
@@ -123,7 +123,7 @@ void TerminalWindow::PictureFailed(const PictureFailure& failure) {
       break;
     case PictureFailure::Outcome::kPartSaved:
       ++tally_.saved;
-      ++tally_.cut_off;
+      ++tally_.cutOff;
       display_.ImageSaved();
       break;
     case PictureFailure::Outcome::kNotWritten:
@@ -149,7 +149,7 @@ void TerminalWindow::NotWritten(const Text& path, bool folder, const std::error_
   // A write that fails (a full disk) leaves the earlier file whole: the seller still
   // has it, as after a picture that failed.
   if (folder) {
-    ++tally_.folders_not_made;
+    ++tally_.foldersNotMade;
   } else if (FileLength(path) > 0) {
     ++tally_.kept;
   }

@@ -25,13 +25,13 @@ class TerminalWindow : public WindowOperations {
   // What became of the run's pictures and pages, for the closing summary.
   struct Tally {
     int saved = 0;  // pictures written, the parts of cut-off ones included
-    int cut_off = 0;
+    int cutOff = 0;
     int placeholders = 0;
     int kept = 0;       // earlier files left in place, by a failed picture or a failed write
     int failures = 0;   // pages and pictures that did not arrive whole
     int recovered = 0;  // requests tried again that brought their answer in the end
     int skipped = 0;    // products a resuming run found collected before
-    int folders_not_made = 0;
+    int foldersNotMade = 0;
   };
 
   // `resuming`: whether the run skips what was collected before, from the options

@@ -84,6 +84,8 @@ inline constexpr int kNoProduct = 0;
 // One product of the run, from its link to its last step: made when the run comes to
 // the product, its page's part set once by the product step, and never changed in
 // meaning afterwards. The next product starts from a new one.
+// NOLINTBEGIN(readability-identifier-naming): the fields bear the names the run's
+// steps are written in, as RunState's do.
 struct ProductState {
   int ProductIndex = 0;  // 1-based, in the order the link box names the products
   Text MatchedText;      // twelve digits and ".html", as the link box gives them
@@ -98,9 +100,12 @@ struct ProductState {
   ProductPage Page;
   Text ProductFolderName;  // the title made safe as a folder name
 };
+// NOLINTEND(readability-identifier-naming)
 
 // The working values of one collection run, created empty when the run starts and
 // released when it ends. The steps read and fill its fields.
+// NOLINTBEGIN(readability-identifier-naming): the fields bear the names the run's
+// steps are written in.
 struct RunState {
   RunState(RunContext& context, WindowOperations& window) : Context(context), Window(window) {}
 
@@ -148,5 +153,6 @@ struct RunState {
   // The product step stopped the run for that.
   bool NetworkDown = false;
 };
+// NOLINTEND(readability-identifier-naming)
 
 }  // namespace tessaly

@@ -218,7 +218,7 @@ std::string CookieFileProblem(const Text& content) { return CookieFileContent(co
 CookieFileContent::CookieFileContent(const Text& content)
     : form_(RecogniseCookieFileForm(content)) {
   if (form_ == CookieFileForm::kHeaderValue) {
-    headerValue_ = WithoutLabel(content);
+    header_value_ = WithoutLabel(content);
     return;
   }
   Reading reading = form_ == CookieFileForm::kJson ? ReadJson(content) : ReadNetscape(content);
@@ -228,7 +228,7 @@ CookieFileContent::CookieFileContent(const Text& content)
 }
 
 Text CookieFileContent::ValueFor(const Text& url, std::int64_t now) const {
-  if (form_ == CookieFileForm::kHeaderValue) return headerValue_;
+  if (form_ == CookieFileForm::kHeaderValue) return header_value_;
   const std::string address = UrlForCurl(url);
   const std::optional<UrlOrigin> origin = HttpOrigin(address);
   if (!origin) return {};

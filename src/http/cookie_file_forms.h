@@ -67,7 +67,7 @@ class CookieFileContent {
 
  private:
   CookieFileForm form_ = CookieFileForm::kHeaderValue;
-  Text headerValue_;  // of the header value form
+  Text header_value_;  // of the header value form
   std::vector<ExportedCookie> cookies_;
   std::string problem_;
   bool unreadable_ = false;

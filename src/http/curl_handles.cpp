@@ -47,13 +47,13 @@ class CurlShareGeneration {
 
 namespace {
 
-std::mutex generationMutex;
+std::mutex generation_mutex;
 std::shared_ptr<CurlShareGeneration> generation;
 
 std::shared_ptr<CurlShareGeneration> CurrentGeneration() {
-  static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  if (!initialised) return nullptr;
-  std::lock_guard lock(generationMutex);
+  static const bool kInitialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  if (!kInitialised) return nullptr;
+  std::lock_guard lock(generation_mutex);
   if (!generation) generation = std::make_shared<CurlShareGeneration>();
   return generation;
 }
@@ -71,7 +71,7 @@ CurlEasy NewCurlEasy() {
 void ReleaseIdleConnections() {
   std::shared_ptr<CurlShareGeneration> previous;
   {
-    std::lock_guard lock(generationMutex);
+    std::lock_guard lock(generation_mutex);
     previous = std::move(generation);
   }
 }

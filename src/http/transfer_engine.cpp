@@ -97,7 +97,7 @@ TransferEngine::Ticket TransferEngine::SubmitPicture(const Text& address, const 
   Ticket ticket = 0;
   {
     std::lock_guard lock(mutex_);
-    ticket = nextTicket_++;
+    ticket = next_ticket_++;
     submitted_.push_back(std::make_unique<Picture>(ticket, address, path, bodyCap));
   }
   Wake();
@@ -108,9 +108,9 @@ PictureDownload TransferEngine::WaitForPicture(
     Ticket ticket, const std::function<void(const RetryEvent&)>& onRetry) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (!retryEvents_.empty()) {
+    if (!retry_events_.empty()) {
       std::vector<RetryEvent> events;
-      events.swap(retryEvents_);
+      events.swap(retry_events_);
       lock.unlock();
       for (const RetryEvent& event : events) {
         if (onRetry) onRetry(event);
@@ -132,7 +132,7 @@ CURLcode TransferEngine::Perform(CURL* easy) {
   Blocking blocking(easy);
   {
     std::lock_guard lock(mutex_);
-    blockingSubmitted_.push_back(&blocking);
+    blocking_submitted_.push_back(&blocking);
   }
   Wake();
   std::unique_lock lock(mutex_);
@@ -145,11 +145,11 @@ void TransferEngine::Loop() {
     // Without a multi handle nothing can be fetched: every request fails at once.
     for (;;) {
       std::unique_lock lock(mutex_);
-      for (Blocking* blocking : blockingSubmitted_) {
+      for (Blocking* blocking : blocking_submitted_) {
         blocking->result = CURLE_OUT_OF_MEMORY;
         blocking->done = true;
       }
-      blockingSubmitted_.clear();
+      blocking_submitted_.clear();
       for (auto& picture : submitted_) finished_[picture->ticket] = PictureDownload{};
       submitted_.clear();
       changed_.notify_all();
@@ -164,14 +164,14 @@ void TransferEngine::Loop() {
       std::lock_guard lock(mutex_);
       for (auto& picture : submitted_) waiting_.push_back(std::move(picture));
       submitted_.clear();
-      newBlocking.assign(blockingSubmitted_.begin(), blockingSubmitted_.end());
-      blockingSubmitted_.clear();
+      newBlocking.assign(blocking_submitted_.begin(), blocking_submitted_.end());
+      blocking_submitted_.clear();
       shutdown = shutdown_;
     }
     for (Blocking* blocking : newBlocking) {
       curl_easy_setopt(blocking->easy, CURLOPT_PRIVATE, static_cast<TransferSlot*>(blocking));
       if (curl_multi_add_handle(multi_, blocking->easy) == CURLM_OK) {
-        activeBlocking_.push_back(blocking);
+        active_blocking_.push_back(blocking);
       } else {
         std::lock_guard lock(mutex_);
         blocking->result = CURLE_FAILED_INIT;
@@ -197,7 +197,7 @@ void TransferEngine::Loop() {
       curl_multi_remove_handle(multi_, easy);
       if (slot != nullptr && slot->blocking) {
         auto* blocking = static_cast<Blocking*>(slot);
-        std::erase(activeBlocking_, blocking);
+        std::erase(active_blocking_, blocking);
         std::lock_guard lock(mutex_);
         blocking->result = code;
         blocking->done = true;
@@ -288,7 +288,7 @@ void TransferEngine::PictureTransferEnded(Picture& picture, CURLcode code) {
   // The part of a cut-off body and the handle go; the next try starts afresh.
   {
     std::lock_guard lock(mutex_);
-    retryEvents_.push_back(
+    retry_events_.push_back(
         {picture.address, DescribeFailure(outcome), picture.tries + 1, retries_ + 1});
     changed_.notify_all();
   }
@@ -336,16 +336,16 @@ void TransferEngine::FinishPicture(Picture& picture, bool stopped) {
 }
 
 void TransferEngine::StopEverything() {
-  for (Blocking* blocking : activeBlocking_) curl_multi_remove_handle(multi_, blocking->easy);
+  for (Blocking* blocking : active_blocking_) curl_multi_remove_handle(multi_, blocking->easy);
   {
     std::lock_guard lock(mutex_);
-    for (Blocking* blocking : activeBlocking_) {
+    for (Blocking* blocking : active_blocking_) {
       blocking->result = CURLE_ABORTED_BY_CALLBACK;
       blocking->done = true;
     }
     changed_.notify_all();
   }
-  activeBlocking_.clear();
+  active_blocking_.clear();
   for (const auto& picture : active_) curl_multi_remove_handle(multi_, picture->easy->get());
   while (!active_.empty()) FinishPicture(*active_.back(), true);
   while (!waiting_.empty()) {

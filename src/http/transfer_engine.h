@@ -103,16 +103,16 @@ class TransferEngine {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool shutdown_ = false;
-  Ticket nextTicket_ = 1;
+  Ticket next_ticket_ = 1;
   std::deque<std::unique_ptr<Picture>> submitted_;  // not yet seen by the I/O thread
-  std::deque<Blocking*> blockingSubmitted_;
+  std::deque<Blocking*> blocking_submitted_;
   std::map<Ticket, PictureDownload> finished_;
-  std::vector<RetryEvent> retryEvents_;
+  std::vector<RetryEvent> retry_events_;
 
   // The I/O thread's own.
   std::deque<std::unique_ptr<Picture>> waiting_;  // in the order asked, retries included
   std::vector<std::unique_ptr<Picture>> active_;
-  std::vector<Blocking*> activeBlocking_;
+  std::vector<Blocking*> active_blocking_;
 
   std::thread thread_;
 };

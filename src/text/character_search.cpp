@@ -45,18 +45,18 @@ std::size_t MemchrOffset(const unsigned char* text, unsigned char byte, std::siz
 std::size_t FindEitherCase(const unsigned char* text, unsigned char lower, std::size_t from,
                            std::size_t end) {
 #if defined(__SSE2__)
-  const __m128i case_bit = _mm_set1_epi8(0x20);
+  const __m128i caseBit = _mm_set1_epi8(0x20);
   const __m128i needle = _mm_set1_epi8(static_cast<char>(lower));
   for (; end - from >= 32; from += 32) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from + 16));
-    const unsigned mask_a =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(a, case_bit), needle)));
-    const unsigned mask_b =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(b, case_bit), needle)));
-    if ((mask_a | mask_b) != 0) {
-      return from + static_cast<std::size_t>(__builtin_ctz(mask_a != 0 ? mask_a : mask_b) +
-                                             (mask_a != 0 ? 0 : 16));
+    const unsigned maskA =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(a, caseBit), needle)));
+    const unsigned maskB =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(b, caseBit), needle)));
+    if ((maskA | maskB) != 0) {
+      return from + static_cast<std::size_t>(__builtin_ctz(maskA != 0 ? maskA : maskB) +
+                                             (maskA != 0 ? 0 : 16));
     }
   }
 #endif
@@ -78,9 +78,9 @@ std::size_t CharacterSearch::NextFirstByte(std::size_t from, std::size_t end) {
 }
 
 bool CharacterSearch::IsCharacterStart(std::size_t candidate) {
-  std::size_t run_begin = candidate;
-  while (run_begin > known_start_ && IsLeadByte(text_[run_begin - 1])) --run_begin;
-  const bool starts = (candidate - run_begin) % 2 == 0;
+  std::size_t runBegin = candidate;
+  while (runBegin > known_start_ && IsLeadByte(text_[runBegin - 1])) --runBegin;
+  const bool starts = (candidate - runBegin) % 2 == 0;
   // Either the candidate starts a character, or it is the second byte of one and
   // the next byte does.
   known_start_ = starts ? candidate : candidate + 1;
@@ -90,14 +90,14 @@ bool CharacterSearch::IsCharacterStart(std::size_t candidate) {
 std::size_t CharacterSearch::FindFrom(std::size_t from) {
   const std::size_t length = pattern_.size();
   if (length == 0 || from > size_ || size_ - from < length) return kNone;
-  const std::size_t first_end = size_ - length + 1;  // a match must begin before this
+  const std::size_t firstEnd = size_ - length + 1;  // a match must begin before this
   known_start_ = from;
 
   std::size_t matched = 0;  // KMP state: bytes of pattern_ matched so far
   std::size_t i = from;
   for (;;) {
     if (matched == 0) {
-      i = NextFirstByte(i, first_end);
+      i = NextFirstByte(i, firstEnd);
       if (i == kNone) return kNone;
       matched = 1;
       ++i;

@@ -30,7 +30,7 @@ TEST(TerminalWindowTest, AFailedWriteCountsAsKeptWhereAnEarlierFileStays) {
     const char* name;
     bool folder;  // the run could not make it as a folder
     int kept;
-    int folders_not_made;
+    int foldersNotMade;
   };
   for (const Case& c : {
            Case{"earlier.jpg", false, 1, 0},
@@ -51,7 +51,7 @@ TEST(TerminalWindowTest, AFailedWriteCountsAsKeptWhereAnEarlierFileStays) {
                       std::make_error_code(std::errc::no_space_on_device));
 
     EXPECT_EQ(window.tally().kept, c.kept);
-    EXPECT_EQ(window.tally().folders_not_made, c.folders_not_made);
+    EXPECT_EQ(window.tally().foldersNotMade, c.foldersNotMade);
     EXPECT_EQ(window.tally().failures, 1);
   }
 }

@@ -198,8 +198,8 @@ int Scaled(int pixels) { return MulDiv(pixels, ScreenDpi(), 96); }
 void ExpectAsDefined(HWND window, const ui::WindowDef& definition) {
   SCOPED_TRACE(std::string(definition.title) + " at " + std::to_string(ScreenDpi()) + " DPI");
   const SIZE size = OuterSize(window);
-  EXPECT_EQ(size.cx, Scaled(definition.outer_width));
-  EXPECT_EQ(size.cy, Scaled(definition.outer_height));
+  EXPECT_EQ(size.cx, Scaled(definition.outerWidth));
+  EXPECT_EQ(size.cy, Scaled(definition.outerHeight));
   const LONG style = GetWindowLongW(window, GWL_STYLE);
   EXPECT_TRUE(style & WS_MINIMIZEBOX);
   EXPECT_FALSE(style & WS_MAXIMIZEBOX);

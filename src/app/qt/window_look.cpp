@@ -45,7 +45,7 @@ QFont YaHeiFont(ui::FontStyle style) {
 }
 
 void MakeFixedCentredWindow(QWidget& window, const ui::WindowDef& definition) {
-  const QSize size(definition.outer_width, definition.outer_height);
+  const QSize size(definition.outerWidth, definition.outerHeight);
   window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                         Qt::WindowCloseButtonHint);

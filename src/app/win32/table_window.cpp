@@ -217,8 +217,8 @@ bool TableWindow::Create(int show, HWND owner) {
   const HMENU menu = CreateMenuBar();
   // Made on the primary screen first, so that its DPI is the one to scale by.
   const HWND window = CreateWindowExW(0, kWindowClass, Utf8ToWide(definition_.title).c_str(),
-                                      kWindowStyle, area.left, area.top, definition_.outer_width,
-                                      definition_.outer_height, owner, menu, Instance(), this);
+                                      kWindowStyle, area.left, area.top, definition_.outerWidth,
+                                      definition_.outerHeight, owner, menu, Instance(), this);
   if (window == nullptr) {
     if (menu) DestroyMenu(menu);
     return false;
@@ -226,8 +226,8 @@ bool TableWindow::Create(int show, HWND owner) {
   CreateControls();
   ApplyDpi(DpiOf(window_));
 
-  const int width = Scaled(definition_.outer_width, dpi_);
-  const int height = Scaled(definition_.outer_height, dpi_);
+  const int width = Scaled(definition_.outerWidth, dpi_);
+  const int height = Scaled(definition_.outerHeight, dpi_);
   POINT corner{area.left + std::max(0L, (area.right - area.left - width) / 2),
                area.top + std::max(0L, (area.bottom - area.top - height) / 2)};
   // A second window of the same kind (a second run's wall while the first settings
@@ -490,7 +490,7 @@ LRESULT TableWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       ApplyDpi(HIWORD(wparam));
       const auto* suggested = reinterpret_cast<const RECT*>(lparam);
       SetWindowPos(window_, nullptr, suggested->left, suggested->top,
-                   Scaled(definition_.outer_width, dpi_), Scaled(definition_.outer_height, dpi_),
+                   Scaled(definition_.outerWidth, dpi_), Scaled(definition_.outerHeight, dpi_),
                    SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
