@@ -4,10 +4,11 @@
 
 // The desktop operations of the primitives: message boxes, the dispatch of pending
 // events, opening an address in the browser and a folder in the file manager. The
-// Qt application, the headless collector and tests each make their own and hand it
-// to what needs it: a run has it in its window (WindowOperations is one), a routine
-// that lets pending events through is given it as a parameter, and one given none
-// lets nothing through, as a failure of the desktop would.
+// Qt application, the Win32 application, the headless collector and tests each make
+// their own and hand it to what needs it: a run has it in its window
+// (WindowOperations is one), a routine that lets pending events through is given it
+// as a parameter, and one given none lets nothing through, as a failure of the
+// desktop would.
 namespace tessaly {
 
 class Desktop {
