@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/link_draft.h"
 #include "base/file_primitives.h"
 #include "base/gbk.h"
 #include "collect/addresses.h"
@@ -59,6 +60,9 @@ void OnMainWindowAction(Action action, MainWindowToolkit& window, Desktop& deskt
       break;
     case Action::kClearLinks:
       window.ClearLinkBox();
+      // At once, not after the box's delay: an empty box is what the seller wants
+      // to find at the next start too.
+      KeepLinkDraft(context, {});
       break;
     case Action::kOpenRunDirectory:
       desktop.ShellOpen(context.runDirectory);

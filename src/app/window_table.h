@@ -102,6 +102,9 @@ struct WindowDef {
   int outerHeight;
   std::span<const ControlDef> controls;  // in creation (and tab) order
   std::span<const MenuDef> menus;        // the menu bar, in order; empty: none
+  // Esc closes the window as its close button does. Not the main window: a slip of
+  // the finger there would take every pasted link with it.
+  bool escapeCloses = true;
 };
 
 // --- Fonts --------------------------------------------------------------------------
@@ -166,6 +169,13 @@ constexpr std::string_view CookieFileRefusal(CookieFileFault fault) {
       return {};
   }
 }
+// Closing the main window while a run works: 是 stops the run as a stop does and
+// closes, 否 (the default, so a stray Enter costs nothing) keeps the run going.
+inline constexpr std::string_view kQuitDuringRun = "采集正在进行，确定要退出吗？";
+inline constexpr std::string_view kQuitDuringRunCaption = "提示";
+// The link box's text, kept beside the program as it changes, so that a slip or a
+// crash never costs a seller the hundred links they pasted.
+inline constexpr std::string_view kLinkDraftFile = "链接草稿.txt";
 // The caption of a message box that names none.
 inline constexpr std::string_view kDefaultMessageCaption = "信息：";
 // The folder that the main window's start-up makes in the program's folder.
@@ -349,11 +359,11 @@ inline constexpr ControlDef kAuthorControls[] = {
 };
 
 inline constexpr WindowDef kMainWindow{
-    WindowId::kMain, "Tessaly by：Morvane", 1018, 731, kMainControls, kMainMenus};
+    WindowId::kMain, "Tessaly by：Morvane", 1018, 731, kMainControls, kMainMenus, false};
 inline constexpr WindowDef kSettingsWindow{WindowId::kSettings, "设置", 424, 383,
-                                           kSettingsControls,   {}};
+                                           kSettingsControls,   {},     true};
 inline constexpr WindowDef kAuthorWindow{WindowId::kAuthor, "作者信息", 423, 317,
-                                         kAuthorControls,   {}};
+                                         kAuthorControls,   {},         true};
 
 inline constexpr const WindowDef* kWindows[] = {&kMainWindow, &kSettingsWindow, &kAuthorWindow};
 

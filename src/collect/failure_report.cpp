@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "base/error_words.h"
 #include "base/file_primitives.h"
 #include "base/gbk.h"
 #include "base/language.h"
@@ -27,7 +28,48 @@ std::string Advice(const FailureWords& words) {
   return InLanguage("; ", "；") + words.advice;
 }
 
+// The nearest folder on the way to `path` (not `path` itself) in whose place a file
+// stands; empty when there is none. Once such a file blocks a folder, everything below
+// it fails for that one reason, which the system words as a path not found.
+Text FileBlockingTheWayTo(const Text& path) {
+  const std::string_view separator = kPathSeparator;
+  Text above = path;
+  for (;;) {
+    const std::size_t at = above.rfind(separator);
+    if (at == Text::npos || at == 0) return {};
+    above.resize(at);
+    if (above.ends_with(':')) return {};  // a drive's root
+    if (FileLength(above) >= 0) return above;
+  }
+}
+
 }  // namespace
+
+// What stopped the file or folder at `path`: the system's error in words, or, when a
+// file stands in the place of a folder above it, that file. `blocker` gets the path
+// of whatever stands in the way of a folder, for the box's count.
+FailureWords FailureReport::WhyNotWritten(const Text& path, bool folder, const std::error_code& why,
+                                          Text* blocker) const {
+  const FileErrorCause cause = CauseOf(why);
+  if (cause != FileErrorCause::kNotFound && cause != FileErrorCause::kFileInFolderPlace) {
+    return WriteFailureWords(why);
+  }
+  const Text above = FileBlockingTheWayTo(path);
+  if (above.empty()) {
+    if (folder && cause == FileErrorCause::kFileInFolderPlace) *blocker = path;
+    return WriteFailureWords(why);
+  }
+  *blocker = above;
+  FailureWords words = WriteFailureWords(std::make_error_code(std::errc::not_a_directory));
+  words.what += InLanguage(": ", "：") + Utf8Path(above);
+  return words;
+}
+
+bool FailureReport::CountedBefore(const Text& blocker) {
+  if (blocker.empty() || blocked_.insert(blocker).second) return false;
+  ++repeats_;
+  return true;
+}
 
 std::string FailureReport::Add(std::string line) {
   lines_.push_back(line);
@@ -82,33 +124,40 @@ std::string FailureReport::PictureFailed(const PictureFailure& failure) {
     case Outcome::kPartSaved:
       line += InLanguage("; saved the part that arrived as ", "；保存了已收到的部分 ") + path;
       break;
-    case Outcome::kNotWritten:
+    case Outcome::kNotWritten: {
       line += InLanguage("; could not write ", "；无法写入 ") + path;
       // Then what stopped the file is what there is to mend first.
-      if (const FailureWords refused = WriteFailureWords(failure.writeError);
+      Text blocker;
+      if (const FailureWords refused =
+              WhyNotWritten(failure.path, false, failure.writeError, &blocker);
           !refused.what.empty()) {
         line += InLanguage(": ", "：") + refused.what;
         if (!refused.advice.empty()) words.advice = refused.advice;
       }
+      // One file in a folder's way is one thing to mend, however many pictures
+      // it kept out.
+      if (CountedBefore(blocker)) --pictures_;
       break;
+    }
   }
   return Add(line + Advice(words));
 }
 
 std::string FailureReport::NotWritten(const Text& path, bool folder, const std::error_code& why) {
   if (folder && !folders_.insert(path).second) return {};
-  ++writes_;
   const char* what = folder ? InLanguage("could not make the folder ", "无法创建文件夹 ")
                             : InLanguage("could not write ", "无法写入 ");
   std::string line = what + Utf8Path(path);
-  const FailureWords words = WriteFailureWords(why);
+  Text blocker;
+  const FailureWords words = WhyNotWritten(path, folder, why, &blocker);
+  if (!CountedBefore(blocker)) ++writes_;
   if (!words.what.empty()) line += InLanguage(": ", "：") + words.what;
   return Add(line + Advice(words));
 }
 
 Text FailureReport::Summary(const Text& logPath) const {
-  Text text =
-      ConcatText("本次采集有 "_gbk, ToText(static_cast<int>(lines_.size())), " 处没有完成："_gbk);
+  Text text = ConcatText("本次采集有 "_gbk, ToText(static_cast<int>(lines_.size()) - repeats_),
+                         " 处没有完成："_gbk);
   text += ConcatText(ToText(pages_), " 个页面未能获取，"_gbk);
   // Rare (a changed page layout), so named only when it happened.
   if (unrecognised_pages_ > 0) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "collect/failure_words.h"
 #include "collect/run_context.h"
 #include "collect/window_operations.h"
 
@@ -35,14 +36,22 @@ class FailureReport {
   const std::vector<std::string>& Lines() const { return lines_; }
 
   // The box the app shows after a run with failures: how many of each, and where
-  // the log is (GBK).
+  // the log is (GBK). A file that stands in a folder's place counts once, however
+  // many lines it caused.
   Text Summary(const Text& logPath) const;
 
  private:
   std::string Add(std::string line);
+  FailureWords WhyNotWritten(const Text& path, bool folder, const std::error_code& why,
+                             Text* blocker) const;
+  // Whether `blocker` (nothing when empty) was counted by an earlier line; the
+  // first time it is not, and is remembered.
+  bool CountedBefore(const Text& blocker);
 
   std::vector<std::string> lines_;
   std::set<Text> folders_;
+  std::set<Text> blocked_;  // the files in a folder's place that were counted
+  int repeats_ = 0;         // lines that a counted file in a folder's place caused again
   int pages_ = 0;
   int unrecognised_pages_ = 0;
   int pictures_ = 0;

@@ -11,7 +11,7 @@
 namespace tessaly {
 
 Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* status, bool* complete,
-                 PageAnswer* answer, const Text& extraHeaders) {
+                 PageAnswer* answer, const Text& extraHeaders, int silentSeconds) {
   const int tries = state.Settings.retries + 1;
   bool heardFromServer = false;
   // What the last try tells about the network, kept with its answer.
@@ -20,6 +20,7 @@ Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* stat
     answer->finalAddress = outcome.finalAddress;
     answer->answered = heardFromServer;
     answer->connectionFailed = FailedAtConnection(outcome);
+    answer->silent = HeardNothing(outcome);
   };
   for (int attempt = 1;; ++attempt) {
     Text sent = cookies != nullptr ? *cookies : Text();
@@ -30,6 +31,7 @@ Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* stat
         HttpRequest(address, {.cookies = cookies != nullptr ? &sent : nullptr,
                               .extraHeaders = extraHeaders,
                               .responseHeaders = answer != nullptr ? &answer->headers : nullptr,
+                              .timeoutSeconds = silentSeconds,
                               .status = status,
                               .responseBytes = answer != nullptr ? &answer->body : nullptr,
                               .complete = complete,
@@ -39,7 +41,9 @@ Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* stat
                               .events = &state.Window,
                               .bodyCap = state.Context.transfers.bodyCap});
     heardFromServer = heardFromServer || ServerAnswered(outcome);
-    const bool again = IsTransient(outcome) && attempt < tries && !state.Context.stop.Requested();
+    const bool again = IsTransient(outcome) && attempt < tries &&
+                       !(silentSeconds > 0 && HeardNothing(outcome)) &&
+                       !state.Context.stop.Requested();
     if (!again) {
       if (cookies != nullptr) *cookies = sent;
       tell(outcome);

@@ -13,15 +13,19 @@ namespace tessaly {
 // `answer`, when given, gets the last try's body as it came, its header block and the
 // address the redirects ended at. `extraHeaders` are header lines joined by CR LF,
 // sent with every try; a line there replaces the default line of its header.
+// `silentSeconds`, when above 0, is how long a try may hear not one byte (connecting
+// included) before it ends; such a try is not tried again.
 struct PageAnswer {
   Bytes body;
   Text headers;
   std::string finalAddress;
   bool answered = false;          // some try heard from a server (connection_failure.h)
   bool connectionFailed = false;  // the last try failed at the connection
+  bool silent = false;            // the last try heard not one byte before its time was up
 };
 Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* status, bool* complete,
-                 PageAnswer* answer = nullptr, const Text& extraHeaders = {});
+                 PageAnswer* answer = nullptr, const Text& extraHeaders = {},
+                 int silentSeconds = 0);
 
 // The header lines of a product page request beyond the defaults: the User-Agent the
 // settings name, if any. Only the product page carries it: a seller sets it to look

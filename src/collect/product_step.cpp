@@ -23,6 +23,9 @@
 namespace tessaly {
 namespace {
 
+// How long a product page may stay silent before any page of the run has answered.
+constexpr int kFirstPageSilenceSeconds = 15;
+
 void StopAtWall(RunState& state, const Text& pageAddress) {
   WindowOperations& window = state.Window;
   window.SetStatus("遇到防采集，请更新cookies"_gbk);
@@ -69,12 +72,15 @@ bool ProductStep(RunState& state) {
   bool pageComplete = false;
   PaceProductPage(state);
   PageAnswer answer;
+  // Until a page of the run has answered, a server that says nothing is told as no
+  // network, quickly and without retries: a seller should not wait minutes for it.
+  const int silentSeconds = state.ProductPageAnswered ? 0 : kFirstPageSilenceSeconds;
   product.PageText = RequestPage(state, pageAddress, &product.CookieText, &status, &pageComplete,
-                                 &answer, ProductPageHeaders(state.Settings));
+                                 &answer, ProductPageHeaders(state.Settings), silentSeconds);
   if (state.Context.stop.Requested()) return false;
   if (answer.answered) {
     state.ProductPageAnswered = true;
-  } else if (answer.connectionFailed && !state.ProductPageAnswered) {
+  } else if ((answer.connectionFailed || answer.silent) && !state.ProductPageAnswered) {
     // The page still goes into the run's log: nothing the run learnt is lost.
     ReportPageFailure(state, PageFailure::Page::kProductPage, pageAddress, status, pageComplete,
                       answer);

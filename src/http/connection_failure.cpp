@@ -31,4 +31,11 @@ bool FailedAtConnection(const TryOutcome& outcome) {
          !ServerAnswered(outcome) && IsConnectionStageCode(outcome.chain.code);
 }
 
+bool HeardNothing(const TryOutcome& outcome) {
+  if (outcome.chain.end != ChainEnd::kTransferFailed || ServerAnswered(outcome)) return false;
+  if (outcome.abort == TransferState::Abort::kIdle) return true;
+  return outcome.abort == TransferState::Abort::kNone && !outcome.connected &&
+         outcome.chain.code == CURLE_OPERATION_TIMEDOUT;
+}
+
 }  // namespace tessaly

@@ -19,4 +19,8 @@ bool ServerAnswered(const TryOutcome& outcome);
 // trust), and a try ended from this side (a stop).
 bool FailedAtConnection(const TryOutcome& outcome);
 
+// The try's time ran out without one byte of an answer: no connection within it, or
+// a server that took the request and then said nothing at all.
+bool HeardNothing(const TryOutcome& outcome);
+
 }  // namespace tessaly

@@ -1,6 +1,8 @@
 #include "app/qt/main_window.h"
 
 #include <atomic>
+#include <filesystem>
+#include <initializer_list>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -150,6 +153,139 @@ TEST_F(MainWindowTest, ClosingTheWindowEndsTheProgram) {
   QObject::connect(&window, &MainWindow::closed, [&] { closed = true; });
   window.close();
   EXPECT_TRUE(closed);
+  EXPECT_EQ(window.QuitQuestion(), nullptr) << "asked without a run";
+}
+
+// Esc, wherever the keyboard is in the main window, leaves the window and its links
+// as they are; in a dialog it still cancels.
+TEST_F(MainWindowTest, EscNeverClosesTheMainWindowButStillClosesADialog) {
+  MainWindow window(context_);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  bool closed = false;
+  QObject::connect(&window, &MainWindow::closed, [&] { closed = true; });
+  const QString links = QStringLiteral(
+      "https://detail.1688.com/offer/123456789012.html\n"
+      "https://detail.1688.com/offer/123456789013.html\n"
+      "https://detail.1688.com/offer/123456789014.html");
+  window.LinkBox().setPlainText(links);
+  for (QWidget* focus : std::initializer_list<QWidget*>{&window.LinkBox(), &window.CategoryBox(),
+                                                        &window.CheckBoxOf(CheckBox::kMainImages),
+                                                        &window.StartButton()}) {
+    SCOPED_TRACE(focus->objectName().toStdString());
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(closed);
+  }
+  EXPECT_EQ(window.LinkBox().toPlainText(), links);
+
+  bool done = false;
+  window.ShowSettingsWindow(false, [&done] { done = true; });
+  SettingsWindow* settings = window.OpenSettings();
+  ASSERT_NE(settings, nullptr);
+  settings->Editor().setFocus();
+  QTest::keyClick(&settings->Editor(), Qt::Key_Escape);
+  EXPECT_TRUE(WaitUntil([&done] { return done; }));
+  EXPECT_TRUE(window.isVisible());
+}
+
+// The link box is kept beside the program as it changes and comes back at the next
+// start; 清空列表 empties the kept copy too.
+TEST_F(MainWindowTest, TheLinksSurviveARestartUntilTheListIsCleared) {
+  const std::string draft = InRunDirectory("链接草稿.txt");
+  const QString typed = QStringLiteral("https://detail.1688.com/offer/123456789012.html");
+  {
+    MainWindow window(context_);
+    window.show();
+    EXPECT_TRUE(window.LinkBox().toPlainText().isEmpty());
+    window.LinkBox().setFocus();
+    QTest::keyClicks(&window.LinkBox(), typed);
+    QTest::keyClick(&window.LinkBox(), Qt::Key_Return);
+    QTest::keyClicks(&window.LinkBox(), QStringLiteral("第二行"));
+    const std::string expected =
+        "https://detail.1688.com/offer/123456789012.html\r\n" + Utf8ToGbk("第二行");
+    EXPECT_TRUE(WaitUntil([&] { return ReadNativeFile(draft) == expected; }))
+        << ReadNativeFile(draft);
+    // Typed just before the close, inside the box's delay: kept all the same.
+    QTest::keyClicks(&window.LinkBox(), QStringLiteral("!"));
+    window.close();
+    EXPECT_EQ(ReadNativeFile(draft), expected + "!");
+  }
+  {
+    MainWindow window(context_);
+    EXPECT_EQ(window.LinkBox().toPlainText(), typed + QStringLiteral("\n第二行!"));
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("按钮2")), Qt::LeftButton);
+    EXPECT_TRUE(window.LinkBox().toPlainText().isEmpty());
+    EXPECT_TRUE(NativeExists(draft));
+    EXPECT_EQ(ReadNativeFile(draft), "");
+  }
+  MainWindow window(context_);
+  EXPECT_TRUE(window.LinkBox().toPlainText().isEmpty());
+}
+
+// A draft that cannot be written costs the seller nothing but the kept copy: the box
+// works on, and no box interrupts the typing.
+TEST_F(MainWindowTest, ADraftThatCannotBeWrittenIsNotInTheWay) {
+  std::filesystem::create_directories(InRunDirectory("链接草稿.txt"));
+  MainWindow window(context_);
+  window.show();
+  EXPECT_TRUE(window.LinkBox().toPlainText().isEmpty());
+  QTest::keyClicks(&window.LinkBox(), QStringLiteral("123456789012.html"));
+  window.close();
+  EXPECT_EQ(window.LinkBox().toPlainText(), QStringLiteral("123456789012.html"));
+  EXPECT_TRUE(desktop_.Messages().empty());
+}
+
+// Closed while a picture stalls, the window asks first: 否 (Esc or Enter) keeps the
+// run going; 是 stops it as a stop does, and only then does the window close.
+TEST_F(MainWindowTest, ClosingDuringARunAsksAndStopsOnlyOnYes) {
+  FixtureMarketplace marketplace;
+  MarketplaceSeams seams(marketplace);
+  FixtureProduct product;
+  product.id = "130000000003";
+  product.title = "问一下";
+  product.gallery_images = {FixtureMarketplace::GalleryImage(product.id, 1),
+                            FixtureMarketplace::GalleryImage(product.id, 2)};
+  marketplace.AddProduct(product);
+  const auto stall = marketplace.StallPicture(product.gallery_images[1]);
+  MainWindow window(context_);
+  window.show();
+  bool closed = false;
+  QObject::connect(&window, &MainWindow::closed, [&] { closed = true; });
+  window.LinkBox().setPlainText(
+      QString::fromStdString(FixtureMarketplace::ProductLink(product.id)));
+  window.StartButton().click();
+  ASSERT_TRUE(WaitUntil([&stall] { return stall->asked.load(); }));
+
+  for (const Qt::Key no : {Qt::Key_Escape, Qt::Key_Return}) {
+    window.close();
+    QMessageBox* question = window.QuitQuestion();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->text(), QStringLiteral("采集正在进行，确定要退出吗？"));
+    QTest::keyClick(question, no);
+    EXPECT_TRUE(WaitUntil([&window] { return window.QuitQuestion() == nullptr; }));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(closed);
+    EXPECT_FALSE(window.StartButton().isEnabled()) << "the run went on";
+  }
+
+  window.close();
+  QMessageBox* question = window.QuitQuestion();
+  ASSERT_NE(question, nullptr);
+  QAbstractButton* yes = question->button(QMessageBox::Yes);
+  ASSERT_NE(yes, nullptr);
+  EXPECT_EQ(yes->text(), QStringLiteral("是"));
+  yes->setFocus();
+  QTest::keyClick(yes, Qt::Key_Space);
+  EXPECT_TRUE(WaitUntil([&closed] { return closed; }));
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(stall->ended) << "the stop waited for the stalled picture";
+  const std::string tree = DescribeTree(run_directory_.path());
+  EXPECT_EQ(tree.find(".tessaly-"), std::string::npos) << tree;
+  const std::string list = ReadNativeFile(InRunDirectory("阿里巴巴/商品清单.csv"));
+  EXPECT_NE(list.find("采集被中止"), std::string::npos) << list;
 }
 
 // Closed while a picture stalls: the run stops at once, and its temporary files go.

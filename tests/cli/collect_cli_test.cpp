@@ -529,6 +529,27 @@ TEST_F(CollectCliTest, NoNetworkAtTheFirstProductPageEndsWithCodeTwoAndTheGatesM
       Sized("采集日志.txt", ReadNativeFile(run_directory_.Join("采集日志.txt")).size()) + "\n");
 }
 
+// A server that takes the connection and then says nothing is no network either,
+// before any product page has answered: told once the first page has waited for its
+// first byte in vain, without retries, instead of minutes later.
+TEST_F(CollectCliTest, ASilentServerAtTheFirstProductPageEndsWithCodeTwoWithoutRetries) {
+  RawServer silent([](RawConnection& connection) { connection.Sleep(std::chrono::seconds(60)); });
+  const ScopedEnv connect_to("TESSALY_CONNECT_TO",
+                             std::string(hosts::kProductHost) +
+                                 ":443:127.0.0.1:" + std::to_string(silent.Port()) + "," +
+                                 marketplace_.ConnectToValue());
+
+  const CollectorResult result = Collect(Link(Cup()) + "\n" + Link(Shirt()));
+
+  EXPECT_EQ(result.exit_code, 2) << result.Shown();
+  EXPECT_EQ(result.OutLines(), (Lines{kStarted, ProgressLines(2)[0], kStarted}));
+  EXPECT_TRUE(Contains(result.err, "信息：网络似乎有问题！")) << result.err;
+  EXPECT_TRUE(Contains(result.err, "page failed: " + Link(Cup()))) << result.err;
+  EXPECT_FALSE(Contains(result.err, "retry")) << result.err;
+  EXPECT_FALSE(Contains(result.err, Link(Shirt()))) << result.err;
+  EXPECT_EQ(silent.Connections(), 1);
+}
+
 TEST_F(CollectCliTest, AntiScrapingWallEndsWithCodeThreeAndSaysWhereTheCookiesGo) {
   FixtureProduct walled = Cup();
   walled.id = "610000000009";

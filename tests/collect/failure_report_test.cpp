@@ -93,6 +93,44 @@ TEST_F(FailureReportRunTest, FoldersAndFilesThatCannotBeWrittenAreFailuresToo) {
   EXPECT_EQ(Read("阿里巴巴/日志"), "a file in the way");
 }
 
+// A file in the category folder's place keeps out everything below it: each line
+// names that file as the cause (not a folder above that is missing), and the box
+// counts it once.
+TEST_F(FailureReportRunTest, AFileInTheCategoryFoldersPlaceIsTheCauseOnEveryLine) {
+  WriteNativeFile(run_directory_.Join("阿里巴巴"), "a file in the way");
+
+  ASSERT_EQ(Run(), RunEnd::kFinished);
+
+  const std::string blocker =
+      tessaly::Utf8Path(ConcatText(context_.runDirectory, kPathSeparator, "阿里巴巴"_gbk));
+  std::vector<std::string> lines;
+  const std::string log = Log();
+  for (std::size_t at = log.find("\r\n"); at != std::string::npos;) {
+    const std::size_t end = log.find("\r\n", at + 2);
+    if (end == std::string::npos) break;
+    lines.push_back(log.substr(at + 2, end - at - 2));
+    at = end;
+  }
+  ASSERT_GE(lines.size(), 3u) << log;
+  EXPECT_EQ(lines[0], "could not make the folder " + blocker +
+                          ": a file with that name is in the folder's place; move or rename "
+                          "that file, then run again");
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    EXPECT_NE(lines[i].find(": a file with that name is in the folder's place: " + blocker +
+                            "; move or rename that file, then run again"),
+              std::string::npos);
+  }
+  EXPECT_EQ(log.find("no such file"), std::string::npos) << log;
+  const std::string box = window_.EventsOf("message:").at(0);
+  EXPECT_EQ(box.rfind("message:提示|本次采集有 1 处没有完成：0 个页面未能获取，0 张图片未能下载，"
+                      "1 个文件或文件夹未能写入。",
+                      0),
+            0u)
+      << box;
+  EXPECT_EQ(Read("阿里巴巴"), "a file in the way");
+}
+
 // Every line of the log says what went wrong in words, which product's page it
 // was, and what to do; the address stays where a reader of the log finds it.
 TEST(FailureReportTest, APageLineSaysWhatWentWrongWhichPageAndWhatToDo) {

@@ -10,10 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
 
+#include "app/link_draft.h"
 #include "app/qt/app_icons.h"
 #include "app/qt/author_window.h"
 #include "app/qt/clickable_label.h"
@@ -49,6 +51,14 @@ MainWindow::MainWindow(RunContext& context, QWidget* parent)
 
   MakeFixedCentredWindow(*this, ui::kMainWindow);
   ui::PrepareRunDirectory(context_);
+
+  // The box is empty at start, so a kept draft is always what it would show.
+  const Text draft = ui::LinkDraft(context_);
+  if (!draft.empty()) link_box_->setPlainText(WithQtLineBreaks(ToQString(draft)));
+  draft_timer_.setSingleShot(true);
+  draft_timer_.setInterval(ui::kLinkDraftDelayMs);
+  connect(&draft_timer_, &QTimer::timeout, this, [this] { KeepDraft(); });
+  connect(link_box_, &QPlainTextEdit::textChanged, &draft_timer_, qOverload<>(&QTimer::start));
 }
 
 QCheckBox& MainWindow::CheckBoxOf(CheckBox box) { return *check_boxes_[static_cast<int>(box) - 1]; }
@@ -56,8 +66,53 @@ QCheckBox& MainWindow::CheckBoxOf(CheckBox box) { return *check_boxes_[static_ca
 QLabel& MainWindow::StatusLabel() { return *status_label_; }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!quit_confirmed_ && worker_.Running()) {
+    event->ignore();
+    AskBeforeQuitting();
+    return;
+  }
   QMainWindow::closeEvent(event);
-  if (event->isAccepted()) emit closed();
+  if (!event->isAccepted()) return;
+  // What was typed in the last moment before the close is kept too.
+  if (draft_timer_.isActive()) {
+    draft_timer_.stop();
+    KeepDraft();
+  }
+  emit closed();
+}
+
+void MainWindow::AskBeforeQuitting() {
+  if (quit_question_ != nullptr) {
+    quit_question_->raise();
+    quit_question_->activateWindow();
+    return;
+  }
+  auto* box =
+      new QMessageBox(QMessageBox::NoIcon, FromTable(ui::kQuitDuringRunCaption),
+                      FromTable(ui::kQuitDuringRun), QMessageBox::Yes | QMessageBox::No, this);
+  box->button(QMessageBox::Yes)->setText(QStringLiteral("是"));
+  box->button(QMessageBox::No)->setText(QStringLiteral("否"));
+  // Enter and Esc both keep the run: only a deliberate 是 ends it.
+  box->setDefaultButton(QMessageBox::No);
+  box->setEscapeButton(QMessageBox::No);
+  box->setWindowModality(Qt::WindowModal);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  quit_question_ = box;
+  connect(box, &QMessageBox::finished, this, [this](int answer) {
+    if (answer != QMessageBox::Yes) return;
+    quit_confirmed_ = true;
+    // The run ends as a stop ends it (its record, list and log written) before the
+    // window goes.
+    StopRun();
+    close();
+  });
+  box->show();
+}
+
+void MainWindow::KeepDraft() {
+  QString links = link_box_->toPlainText();
+  links.replace(u'\n', QStringLiteral("\r\n"));
+  ui::KeepLinkDraft(context_, FromQString(links));
 }
 
 void MainWindow::StopRun() {

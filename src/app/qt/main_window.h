@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 
 #include "app/qt/qt_desktop.h"
 #include "app/qt/qt_window_operations.h"
@@ -16,6 +17,7 @@
 
 class QCheckBox;
 class QLabel;
+class QMessageBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -54,6 +56,8 @@ class MainWindow : public QMainWindow, private ui::MainWindowToolkit {
   void ShowSettingsWindow(bool modal, std::function<void()> done);
   // The open settings window, if any.
   SettingsWindow* OpenSettings() const { return settings_.data(); }
+  // The question that closing during a run asks, while it is open.
+  QMessageBox* QuitQuestion() const { return quit_question_.data(); }
 
  signals:
   // The user closed the window: the program ends, whatever other windows are open.
@@ -71,6 +75,11 @@ class MainWindow : public QMainWindow, private ui::MainWindowToolkit {
   void ShowSettingsAndWait() override;
   void ShowAuthorAndWait() override;
 
+  // Closing during a run: asks first; 是 stops the run and closes the window again.
+  void AskBeforeQuitting();
+  // The link box into the draft file, now.
+  void KeepDraft();
+
   RunContext& context_;
   QtWindowOperations operations_{*this, context_.stop};
   QtDesktop desktop_;
@@ -81,6 +90,9 @@ class MainWindow : public QMainWindow, private ui::MainWindowToolkit {
   ClickableLabel* status_label_ = nullptr;
   QPushButton* start_button_ = nullptr;
   QPointer<SettingsWindow> settings_;
+  QPointer<QMessageBox> quit_question_;
+  bool quit_confirmed_ = false;
+  QTimer draft_timer_;
 };
 
 }  // namespace tessaly

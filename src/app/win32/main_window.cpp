@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "app/link_draft.h"
 #include "app/win32/settings_window.h"
 #include "app/win32/window_text.h"
 #include "app/window_table.h"
@@ -21,6 +22,8 @@ using ui::kStatusLabel;
 
 // The run's request for the settings window; its lParam points to the waiter.
 constexpr UINT kOpenSettingsMessage = WM_APP + 1;
+// The timer that keeps the link box's draft once the box has been still.
+constexpr UINT_PTR kDraftTimer = 1;
 
 // Asks every top-level window of the thread to close, as its close button would.
 void CloseWindowsOfThread(DWORD thread) {
@@ -155,7 +158,12 @@ bool MainWindow::StartEnabled() { return IsWindowEnabled(ControlWindow(kStartBut
 
 void MainWindow::StartWorker() { worker_.Start(*this); }
 
-void MainWindow::ClearLinkBox() { SetWindowTextTo(ControlWindow(kLinkBox), std::wstring()); }
+void MainWindow::ClearLinkBox() {
+  SetWindowTextTo(ControlWindow(kLinkBox), std::wstring());
+  // The action keeps the empty draft itself; a change typed before must not follow.
+  draft_due_ = false;
+  KillTimer(Handle(), kDraftTimer);
+}
 
 void MainWindow::ShowSettingsAndWait() { ShowSettingsWindow(nullptr, true); }
 
@@ -164,13 +172,50 @@ void MainWindow::ShowAuthorAndWait() { OpenAuthorWindow(); }
 void MainWindow::OnCreated() {
   handle_ = Handle();
   ui::PrepareRunDirectory(context_);
+  // The box is empty at start, so a kept draft is always what it would show.
+  const Text draft = ui::LinkDraft(context_);
+  if (!draft.empty()) SetWindowTextTo(ControlWindow(kLinkBox), GbkToWide(draft));
+}
+
+void MainWindow::OnEdited(const ui::ControlDef& control) {
+  if (&control != &kLinkBox) return;
+  draft_due_ = true;
+  SetTimer(Handle(), kDraftTimer, ui::kLinkDraftDelayMs, nullptr);
+}
+
+void MainWindow::OnTimer(UINT_PTR id) {
+  if (id == kDraftTimer) KeepDraft();
+}
+
+void MainWindow::KeepDraft() {
+  KillTimer(Handle(), kDraftTimer);
+  if (!draft_due_) return;
+  draft_due_ = false;
+  ui::KeepLinkDraft(context_, LinkText());
 }
 
 void MainWindow::OnAction(ui::Action action) {
   ui::OnMainWindowAction(action, *this, desktop_, context_);
 }
 
+bool MainWindow::OnCloseAsked() {
+  if (!worker_.Running()) return true;
+  // Owned by this window, so nothing else of it takes input while the question shows;
+  // the run goes on meanwhile, its messages to the controls answered by the box's loop.
+  const int answer =
+      MessageBoxW(Handle(), Utf8ToWide(ui::kQuitDuringRun).c_str(),
+                  Utf8ToWide(ui::kQuitDuringRunCaption).c_str(), MB_YESNO | MB_DEFBUTTON2);
+  if (answer != IDYES) return false;
+  // The run ends as a stop ends it (its record, list and log written) before the
+  // window goes.
+  StopRun();
+  return true;
+}
+
 void MainWindow::OnDestroyed() {
+  // What was typed in the last moment before the close is kept too; the box still
+  // exists while its window goes.
+  KeepDraft();
   handle_ = nullptr;
   CloseWindowsOfThread(GetCurrentThreadId());
   PostQuitMessage(0);

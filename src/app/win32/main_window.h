@@ -52,6 +52,11 @@ class MainWindow : public TableWindow, public WindowOperations, private ui::Main
  protected:
   void OnCreated() override;
   void OnAction(ui::Action action) override;
+  // During a run, asks whether to stop it and quit.
+  bool OnCloseAsked() override;
+  // The link box changed: its draft is kept once it has been still for a moment.
+  void OnEdited(const ui::ControlDef& control) override;
+  void OnTimer(UINT_PTR id) override;
   // Closing the window ends the message loop, and with it the program: every other
   // window of the thread (a message box, the settings window) closes with it.
   void OnDestroyed() override;
@@ -73,12 +78,16 @@ class MainWindow : public TableWindow, public WindowOperations, private ui::Main
   void ShowSettingsAndWait() override;
   void ShowAuthorAndWait() override;
 
+  // The link box into the draft file, now, if it changed since it was last kept.
+  void KeepDraft();
+
   RunContext& context_;
   Win32Desktop desktop_{context_.stop};
   RunWorker worker_{context_};
   std::atomic<HWND> handle_{nullptr};  // for the run's thread, which asks it for windows
   std::unique_ptr<SettingsWindow> settings_;
   std::vector<std::shared_ptr<SettingsWaiter>> settings_waiters_;
+  bool draft_due_ = false;
 };
 
 }  // namespace tessaly::win32

@@ -62,6 +62,18 @@ void Dispatch(MSG& message) {
     }
     return;
   }
+  if (IsTableWindow(root) && (message.message == WM_KEYDOWN || message.message == WM_CHAR) &&
+      message.wParam == VK_ESCAPE) {
+    // Never handed on: a multi-line edit box closes its window on Esc by itself, which
+    // in the link box threw away every pasted link at once. A dialog goes as its close
+    // button would make it go.
+    const auto* window =
+        reinterpret_cast<const TableWindow*>(GetWindowLongPtrW(root, GWLP_USERDATA));
+    if (message.message == WM_KEYDOWN && window != nullptr && window->EscapeCloses()) {
+      PostMessageW(root, WM_CLOSE, 0, 0);
+    }
+    return;
+  }
   if (IsTableWindow(root) && IsDialogMessageW(root, &message)) return;
   TranslateMessage(&message);
   DispatchMessageW(&message);
@@ -495,7 +507,12 @@ LRESULT TableWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
 
+    case WM_TIMER:
+      OnTimer(wparam);
+      return 0;
+
     case WM_CLOSE:
+      if (!OnCloseAsked()) return 0;
       // The windows this one held back take input again before it goes, so that the
       // system hands the activation back to them.
       ReleaseBlockedWindows();
@@ -523,7 +540,13 @@ void TableWindow::Command(int id, int code, HWND control) {
     return;
   }
   const ui::ControlDef* definition = DefinitionOf(control);
-  if (definition == nullptr || definition->action == ui::Action::kNone) return;
+  if (definition == nullptr) return;
+  if (code == EN_CHANGE && (definition->kind == ui::ControlKind::kEditBox ||
+                            definition->kind == ui::ControlKind::kMultiLineEditBox)) {
+    OnEdited(*definition);
+    return;
+  }
+  if (definition->action == ui::Action::kNone) return;
   switch (definition->kind) {
     case ui::ControlKind::kButton:
       if (code == BN_CLICKED) OnAction(definition->action);

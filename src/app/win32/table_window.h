@@ -38,6 +38,7 @@ class TableWindow {
   void RunModal();
 
   HWND Handle() const { return window_; }
+  bool EscapeCloses() const { return definition_.escapeCloses; }
   // The control's window; nullptr before Create or for a control of another window.
   // The handles stay as they are from Create on, so any thread may read them.
   HWND ControlWindow(const ui::ControlDef& control) const;
@@ -49,6 +50,14 @@ class TableWindow {
   virtual void OnCreated() {}
   // A button clicked, a label or picture pressed, a menu item chosen.
   virtual void OnAction(ui::Action /*action*/) {}
+  // The user changed the text of an edit box (typed, pasted, cut); text set by the
+  // program does not count.
+  virtual void OnEdited(const ui::ControlDef& /*control*/) {}
+  // A timer of this window's (SetTimer on Handle()) ran out.
+  virtual void OnTimer(UINT_PTR /*id*/) {}
+  // The close button, Alt+F4, the window menu or Esc asks the window to close; false
+  // keeps it open.
+  virtual bool OnCloseAsked() { return true; }
   // The window is going away (it was closed).
   virtual void OnDestroyed() {}
   // A message of the program's own (WM_APP and up), sent to the window.
