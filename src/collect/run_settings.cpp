@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/file_primitives.h"
 #include "base/gbk.h"
@@ -412,12 +414,49 @@ Text SettingsProblemMessage(const SettingsProblem& problem) {
 }
 
 Text SettingsProblemsMessage(const std::vector<SettingsProblem>& problems) {
-  Text message;
-  for (const SettingsProblem& problem : problems) {
-    message = ConcatText(message, SettingsProblemMessage(problem), "\r\n");
+  return SettingsFileMessage(problems, {}, {});
+}
+
+Text UnknownSettingMessage(const UnknownSetting& entry, const Text& path) {
+  using Kind = UnknownSetting::Kind;
+  Text known;
+  for (const SettingKey key : {SettingKey::kJobs, SettingKey::kRetries, SettingKey::kWait,
+                               SettingKey::kResume, SettingKey::kVideo, SettingKey::kUserAgent}) {
+    known = ConcatText(known, known.empty() ? "" : "、"_gbk, SettingKeyName(key));
   }
-  return ConcatText(message, problems.size() > 1 ? "其他设置照常使用。请改正这些行。"_gbk
-                                                 : "其他设置照常使用。请改正这一行。"_gbk);
+  const Text where = ConcatText("设置文件 "_gbk, path, " 第 "_gbk, ToText(entry.line), " 行"_gbk);
+  const Text name = Shown(entry.name);
+  switch (entry.kind) {
+    case Kind::kSection:
+      return ConcatText(where, "的小节 ["_gbk, name,
+                        "] 不认识，其中的设置本次采集不用（只认识 [collect] 小节）。"_gbk);
+    case Kind::kOutsideSection:
+      return ConcatText(
+          where, "的键 "_gbk, name,
+          " 不在 [collect] 小节里，本次采集不用（请写在 [collect] 这一行下面）。"_gbk);
+    case Kind::kKey:
+      break;
+  }
+  return ConcatText(where, "的键 "_gbk, name, " 不认识，本次采集不用（认识的键："_gbk, known,
+                    "）。"_gbk);
+}
+
+Text SettingsFileMessage(const std::vector<SettingsProblem>& problems,
+                         const std::vector<UnknownSetting>& unknown, const Text& path) {
+  // In the file's order, so the seller goes through the file once.
+  std::vector<std::pair<int, Text>> lines;
+  for (const SettingsProblem& problem : problems) {
+    lines.emplace_back(problem.line, SettingsProblemMessage(problem));
+  }
+  for (const UnknownSetting& entry : unknown) {
+    lines.emplace_back(entry.line, UnknownSettingMessage(entry, path));
+  }
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  Text message;
+  for (const auto& [line, text] : lines) message = ConcatText(message, text, "\r\n");
+  return ConcatText(message, lines.size() > 1 ? "其他设置照常使用。请改正这些行。"_gbk
+                                              : "其他设置照常使用。请改正这一行。"_gbk);
 }
 
 Text DescribeSettingsTooLarge(const Text& path) {
@@ -439,8 +478,12 @@ RunSettings ReadRunSettingsOrTell(const RunContext& context, WindowOperations& w
   // A user who edited the file expects it to count; a silent fallback would hide
   // the typo, while stopping the run would punish it, and so would throwing away
   // the values that were right.
-  if (!reading.problems.empty()) {
-    window.ShowMessage(SettingsProblemsMessage(reading.problems), 0, "提示"_gbk);
+  // A misspelt key is as much a typo as a bad value: `resum = true` would otherwise
+  // fetch every finished product again without a word.
+  if (!reading.problems.empty() || !reading.unknown.empty()) {
+    window.ShowMessage(SettingsFileMessage(reading.problems, reading.unknown,
+                                           RunSettingsFilePath(context.runDirectory)),
+                       0, "提示"_gbk);
   }
   return reading.settings;
 }

@@ -118,11 +118,19 @@ Text DescribeSettingsProblem(const SettingsProblem& problem);
 Text SettingsProblemMessage(const SettingsProblem& problem);
 // The app's message box: a line for each value, then that the other values apply.
 Text SettingsProblemsMessage(const std::vector<SettingsProblem>& problems);
+// One line of the app's message box for an entry the run does not use: the file, the
+// line, the name, and what the file may hold instead.
+Text UnknownSettingMessage(const UnknownSetting& entry, const Text& path);
+// The app's message box for the file at `path`: a line for each value that cannot be
+// used and each entry that is not used, in the file's order, then that the other
+// values apply.
+Text SettingsFileMessage(const std::vector<SettingsProblem>& problems,
+                         const std::vector<UnknownSetting>& unknown, const Text& path);
 
 // The settings file for a run that has no command line (the app): the file's
 // values. A key whose value cannot be used keeps its default and the others apply,
-// after a "提示" message box naming each such key; a file too large to read gives
-// the defaults after a box saying so. Unknown entries are ignored without a word.
+// after a "提示" message box naming each such key and each entry the run does not
+// use; a file too large to read gives the defaults after a box saying so.
 RunSettings ReadRunSettingsOrTell(const RunContext& context, WindowOperations& window);
 
 // One pacing interval in seconds: the fixed wait, or a uniform pick in

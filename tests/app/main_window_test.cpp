@@ -203,7 +203,7 @@ TEST_F(MainWindowTest, TheLinksSurviveARestartUntilTheListIsCleared) {
     window.LinkBox().setFocus();
     QTest::keyClicks(&window.LinkBox(), typed);
     QTest::keyClick(&window.LinkBox(), Qt::Key_Return);
-    QTest::keyClicks(&window.LinkBox(), QStringLiteral("第二行"));
+    window.LinkBox().insertPlainText(QStringLiteral("第二行"));  // as a paste puts it
     const std::string expected =
         "https://detail.1688.com/offer/123456789012.html\r\n" + Utf8ToGbk("第二行");
     EXPECT_TRUE(WaitUntil([&] { return ReadNativeFile(draft) == expected; }))

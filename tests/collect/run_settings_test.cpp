@@ -428,9 +428,42 @@ TEST_F(AppSettingsRunTest, AFileTooLargeToReadIsShownOnceAndTheRunGoesOnWithTheD
   EXPECT_EQ(window_.Statuses().back(), "下载完毕,点击查看！");
 }
 
-TEST_F(AppSettingsRunTest, UnknownEntriesAndGoodValuesShowNothing) {
+// A misspelt key is named in the same box as a bad value, with the keys there are;
+// the good keys count all the same.
+TEST_F(AppSettingsRunTest, UnknownEntriesAreNamedInTheBoxAndTheGoodValuesApply) {
   WriteNativeFile(run_directory_.Join("tessaly.ini"),
-                  "colour = red\n[collect]\njobs = 4\nspeed = 9\n[other]\nx = 1\n");
+                  "colour = red\n[collect]\nuser_agent = Seller/1.0\nresum = true\n"
+                  "retries = many\n[other]\nx = 1\n");
+
+  EXPECT_EQ(Run(), RunEnd::kFinished);
+
+  const std::string file = GbkToUtf8(RunSettingsFilePath(context_.runDirectory));
+  const std::string where = "设置文件 " + file + " 第 ";
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{
+                "message:提示|" + where +
+                "1 行的键 colour 不在 [collect] 小节里，本次采集不用（请写在 [collect] "
+                "这一行下面）。\r\n" +
+                where +
+                "4 行的键 resum 不认识，本次采集不用（认识的键：jobs、retries、wait、resume、"
+                "video、user_agent）。\r\n" +
+                where +
+                "5 行 retries 的值“many”无法使用（应为 0 到 10 的整数），本次采集 retries "
+                "使用默认值 3。\r\n" +
+                where +
+                "6 行的小节 [other] 不认识，其中的设置本次采集不用（只认识 [collect] 小节）。"
+                "\r\n其他设置照常使用。请改正这些行。"}));
+  const std::vector<RecordedRequest> requests = marketplace_.Requests();
+  const auto page = std::find_if(requests.begin(), requests.end(), [](const auto& request) {
+    return request.host == hosts::kProductHost;
+  });
+  ASSERT_NE(page, requests.end());
+  EXPECT_EQ(page->headers.find("User-Agent")->second, "Seller/1.0");
+  EXPECT_EQ(window_.Statuses().back(), "下载完毕,点击查看！");
+}
+
+TEST_F(AppSettingsRunTest, GoodValuesAloneShowNothing) {
+  WriteNativeFile(run_directory_.Join("tessaly.ini"), "; my settings\n[collect]\njobs = 4\n");
 
   EXPECT_EQ(Run(), RunEnd::kFinished);
 

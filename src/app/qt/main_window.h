@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 
@@ -17,7 +18,6 @@
 
 class QCheckBox;
 class QLabel;
-class QMessageBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
