@@ -259,14 +259,21 @@ TEST_F(CollectCliTest, SummaryNamesNoOutputFolderThatCouldNotBeMade) {
   // Nothing could be written, and that is a failure, told folder by folder, with why.
   EXPECT_EQ(result.exit_code, 4) << result.Shown();
   const std::string product = run_directory_.Join("阿里巴巴/陶瓷茶杯");
+  // The file in the way is the cause of everything below it too, on every system,
+  // and is named there: not a folder above that would be missing.
+  const std::string blocked = ": a file with that name is in the folder's place: " +
+                              ShownPath(run_directory_.Join("阿里巴巴")) +
+                              "; move or rename that file, then run again\n";
   for (const std::string& line :
        {"could not make the folder " + ShownPath(run_directory_.Join("阿里巴巴")) +
             ": a file with that name is in the folder's place; move or rename that file, then "
             "run again\n",
-        "could not make the folder " + ShownPath(product) + ": ",
-        "could not write " + ShownPath(product + "/610000000002.txt") + ": "}) {
+        "could not make the folder " + ShownPath(product) + blocked,
+        "could not make the folder " + ShownPath(product + "/主图") + blocked,
+        "could not write " + ShownPath(product + "/610000000002.txt") + blocked}) {
     EXPECT_TRUE(Contains(result.err, line)) << line << "\n" << result.err;
   }
+  EXPECT_FALSE(Contains(result.err, "no such file")) << result.err;
   EXPECT_TRUE(Contains(result.err,
                        "0 images saved, 0 empty placeholders, 0 earlier files kept; the output "
                        "folder could not be made\n"))
