@@ -1,12 +1,14 @@
 #include "cli/options.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "base/gbk.h"
 #include "base/language.h"
 #include "cli/console.h"
+#include "cli/stop_signals.h"
 #include "collect/run_settings.h"
 
 namespace tessaly::cli {
@@ -72,18 +74,7 @@ constexpr char kUsage[] =
     "  4   finished (下载完毕), but some page or picture could not be fetched, a\n"
     "      file could not be written, or a product page named no product title\n"
     "  64  bad usage\n"
-    "  66  an input file, the run directory or a value in tessaly.ini cannot be used\n"
-    "  129 stopped because the terminal was closed (SIGHUP), as for 130\n"
-    "  130 stopped by Ctrl-C or SIGTERM (the summary tells what was saved; no\n"
-    "      temporary file is left behind)\n"
-    "\n"
-    "Environment (loopback tests and the demo marketplace):\n"
-    "  TESSALY_CONNECT_TO  comma-separated HOST:PORT:ADDRESS:PORT entries (curl's\n"
-    "                      --connect-to form; HOST may be empty for any host): the\n"
-    "                      addresses stay real, the connections go there instead\n"
-    "  TESSALY_CA_FILE     PEM certificates trusted instead of the system's\n"
-    "  TESSALY_RETRY_UNIT_MS  milliseconds that stand for a second in the waits\n"
-    "                      between tries (1 to 1000; default 1000)\n";
+    "  66  an input file, the run directory or a value in tessaly.ini cannot be used\n";
 
 constexpr char kUsageChinese[] =
     "用法：tessaly-collect [选项] [链接文件]\n"
@@ -133,15 +124,7 @@ constexpr char kUsageChinese[] =
     "  4   完成（下载完毕），但有页面或图片没能获取、有文件没能写入，\n"
     "      或有宝贝页面没有标题\n"
     "  64  用法错误\n"
-    "  66  输入文件、运行文件夹或 tessaly.ini 里的值无法使用\n"
-    "  129 因终端关闭（SIGHUP）而中断，同 130\n"
-    "  130 被 Ctrl-C 或 SIGTERM 中断（汇总说明保存了什么；不留临时文件）\n"
-    "\n"
-    "环境变量（回环测试和演示市场用）：\n"
-    "  TESSALY_CONNECT_TO  逗号分隔的 HOST:PORT:ADDRESS:PORT（curl 的 --connect-to\n"
-    "                      格式；HOST 可以为空，表示任意主机）\n"
-    "  TESSALY_CA_FILE     信任的 PEM 证书，代替系统的证书\n"
-    "  TESSALY_RETRY_UNIT_MS  重试等待中代表一秒的毫秒数（1 到 1000；默认 1000）\n";
+    "  66  输入文件、运行文件夹或 tessaly.ini 里的值无法使用\n";
 
 // Options that take a value, and where the value goes.
 std::string* ValueTarget(Options& options, std::string_view name) {
@@ -260,6 +243,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
   return parsed;
 }
 
-void PrintUsage(std::FILE* out) { WriteText(out, ChineseUser() ? kUsageChinese : kUsage); }
+void PrintUsage(std::FILE* out) {
+  const bool chinese = ChineseUser();
+  // How a run is stopped differs by system: what a seller on Windows does is close
+  // the console, and signals mean nothing there.
+  WriteText(out, std::string(chinese ? kUsageChinese : kUsage) + StopCodesUsage(chinese));
+}
 
 }  // namespace tessaly::cli

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "base/stop_signal.h"
 
 namespace tessaly::cli {
@@ -19,6 +21,10 @@ void SetRunUnderWay(StopSignal& stop);
 // The exit code of a stop, as a shell reports the signal: 130, or 129 when the
 // terminal hung up (SIGHUP).
 int StopExitCode();
+
+// The lines of --help's exit codes for a stop, as this system stops a run, in
+// English or in Chinese; each ends in a line break.
+std::string_view StopCodesUsage(bool chinese);
 
 // The program is about to end: on Windows, the console's close waits for this
 // (within the few seconds the system grants) so the summary gets out.

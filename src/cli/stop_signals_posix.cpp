@@ -73,4 +73,14 @@ int StopExitCode() {
 
 void ProgramFinished() {}
 
+std::string_view StopCodesUsage(bool chinese) {
+  if (chinese) {
+    return "  129 因终端关闭（SIGHUP）而中断，同 130\n"
+           "  130 被 Ctrl-C 或 SIGTERM 中断（汇总说明保存了什么；不留临时文件）\n";
+  }
+  return "  129 stopped because the terminal was closed (SIGHUP), as for 130\n"
+         "  130 stopped by Ctrl-C or SIGTERM (the summary tells what was saved; no\n"
+         "      temporary file is left behind)\n";
+}
+
 }  // namespace tessaly::cli

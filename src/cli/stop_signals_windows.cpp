@@ -52,4 +52,12 @@ int StopExitCode() { return kExitStopped; }
 
 void ProgramFinished() { finished = true; }
 
+std::string_view StopCodesUsage(bool chinese) {
+  if (chinese) {
+    return "  130 按 Ctrl-C 或关闭控制台窗口而中断（汇总说明保存了什么；不留临时文件）\n";
+  }
+  return "  130 stopped by Ctrl-C or by closing the console window (the summary tells\n"
+         "      what was saved; no temporary file is left behind)\n";
+}
+
 }  // namespace tessaly::cli

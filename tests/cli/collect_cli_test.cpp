@@ -690,15 +690,22 @@ TEST_F(CollectCliTest, BadUsageEndsWithCodeSixtyFour) {
   EXPECT_TRUE(marketplace_.Requests().empty());
 }
 
-TEST_F(CollectCliTest, HelpListsTheExitCodes) {
+// The exit codes of a stop as the system it runs on stops a run, and nothing a
+// seller has no use for: the test variables are the developers' business.
+TEST_F(CollectCliTest, HelpListsTheExitCodesOfItsOwnSystem) {
   const CollectorResult result = RunCollector({{"--help"}});
 
   EXPECT_EQ(result.exit_code, 0) << result.Shown();
   EXPECT_TRUE(Contains(result.out, "Usage: tessaly-collect [options] [LINKS_FILE]"));
-  for (const char* code :
-       {"  0 ", "  1 ", "  2 ", "  3 ", "  4 ", "  64 ", "  66 ", "  129 ", "  130 "}) {
+  for (const char* code : {"  0 ", "  1 ", "  2 ", "  3 ", "  4 ", "  64 ", "  66 ", "  130 "}) {
     EXPECT_TRUE(Contains(result.out, code)) << code;
   }
+  const bool windows = WindowsCollector();
+  EXPECT_EQ(Contains(result.out, "  129 "), !windows) << result.out;
+  EXPECT_EQ(Contains(result.out, "SIGHUP"), !windows) << result.out;
+  EXPECT_EQ(Contains(result.out, "SIGTERM"), !windows) << result.out;
+  EXPECT_EQ(Contains(result.out, "closing the console window"), windows) << result.out;
+  EXPECT_FALSE(Contains(result.out, "TESSALY_")) << result.out;
   EXPECT_TRUE(marketplace_.Requests().empty());
 }
 
@@ -1214,7 +1221,10 @@ TEST_F(CollectCliTest, ForAChineseUserTheCollectorSpeaksChinese) {
   const CollectorResult help = RunCollector({{"--help"}});
   EXPECT_EQ(help.exit_code, 0) << help.Shown();
   EXPECT_TRUE(Contains(help.out, "用法：tessaly-collect [选项] [链接文件]")) << help.out;
-  EXPECT_TRUE(Contains(help.out, "130 被 Ctrl-C")) << help.out;
+  EXPECT_TRUE(Contains(
+      help.out, WindowsCollector() ? "130 按 Ctrl-C 或关闭控制台窗口" : "130 被 Ctrl-C 或 SIGTERM"))
+      << help.out;
+  EXPECT_FALSE(Contains(help.out, "TESSALY_")) << help.out;
 
   const CollectorResult usage = RunCollector({{"--bogus"}});
   EXPECT_EQ(usage.exit_code, 64) << usage.Shown();
