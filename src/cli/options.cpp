@@ -247,7 +247,8 @@ void PrintUsage(std::FILE* out) {
   const bool chinese = ChineseUser();
   // How a run is stopped differs by system: what a seller on Windows does is close
   // the console, and signals mean nothing there.
-  WriteText(out, std::string(chinese ? kUsageChinese : kUsage) + StopCodesUsage(chinese));
+  WriteText(out,
+            std::string(chinese ? kUsageChinese : kUsage) + std::string(StopCodesUsage(chinese)));
 }
 
 }  // namespace tessaly::cli

@@ -54,13 +54,18 @@ void ProgressDisplay::Status(const std::string& text, bool progress) {
     return;
   }
   EndLine();
+  // A milestone ends the products' progress; nothing brings that line back after it.
+  progress_text_.clear();
   WriteText(out_, text + "\n");
   std::fflush(out_);
 }
 
 void ProgressDisplay::ImageSaved() {
   ++images_saved_;
-  if (line_open_ && std::chrono::steady_clock::now() - last_redraw_ >= kRedrawInterval) Redraw();
+  if (!updating_ || progress_text_.empty()) return;
+  // A note ended the line: the progress comes back below it with the new count, so
+  // the last progress a seller sees is never behind.
+  if (!line_open_ || std::chrono::steady_clock::now() - last_redraw_ >= kRedrawInterval) Redraw();
 }
 
 void ProgressDisplay::Note(const std::string& text) {

@@ -78,6 +78,14 @@ void TerminalWindow::SetStatus(const Text& caption) {
     display_.Status(FinishedLine(context_, options_), false);
     return;
   }
+  // The app's label shows the start text again when the network is found down; on
+  // a console, where every line stays, it would come after the run's own lines and
+  // read as a second start.
+  static const Text kStarted = "程序启动......"_gbk;
+  if (caption == kStarted) {
+    if (started_) return;
+    started_ = true;
+  }
   // The run's per-product texts all start so; every other status is a milestone.
   static const Text kProgressStart = "共检测到 "_gbk;
   display_.Status(TerminalText(caption), caption.rfind(kProgressStart, 0) == 0);

@@ -72,6 +72,7 @@ class TerminalWindow : public WindowOperations {
   ProgressDisplay& display_;
   Tally tally_;
   FailureReport report_;  // words the lines as the run's log has them
+  bool started_ = false;  // 程序启动...... was printed
 };
 
 }  // namespace tessaly::cli

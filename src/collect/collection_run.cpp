@@ -98,6 +98,8 @@ RunEnd CollectionRun(RunContext& context, WindowOperations& window,
       UpdateFailureLog(context, state.Failures, started);
       return state.NetworkDown ? RunEnd::kVersionGate : RunEnd::kAntiScraping;
     }
+    // The page may have taken a while: what arrived meanwhile is counted now.
+    SettleArrivedPictures(state);
     MainImageStep(state);
     DescriptionImageStep(state);
     SkuImageStep(state);

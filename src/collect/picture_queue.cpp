@@ -36,8 +36,9 @@ void QueuePicture(RunState& state, const Text& address, const Text& path) {
   ProductPictureQueued(state, state.Product.ProductIndex);
 }
 
-void SettlePictures(RunState& state, int lastProduct) {
-  while (!state.PendingPictures.empty() && state.PendingPictures.front().product <= lastProduct) {
+void SettlePictures(RunState& state, int lastProduct, bool arrivedOnly) {
+  while (!state.PendingPictures.empty() && state.PendingPictures.front().product <= lastProduct &&
+         (!arrivedOnly || state.Engine->PictureDone(state.PendingPictures.front().ticket))) {
     const PendingPicture pending = state.PendingPictures.front();
     state.PendingPictures.pop_front();
     PictureDownload download =
@@ -56,6 +57,8 @@ void SettlePictures(RunState& state, int lastProduct) {
     ProductPictureSettled(state, pending.product);
   }
 }
+
+void SettleArrivedPictures(RunState& state) { SettlePictures(state, kEveryProduct, true); }
 
 void SettlePicture(RunState& state, int product, const Text& address, const Text& path,
                    PictureDownload download) {

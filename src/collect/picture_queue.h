@@ -24,7 +24,12 @@ void QueuePicture(RunState& state, const Text& address, const Text& path);
 // fetched at once: what a later picture of the same name finds is what the earlier
 // one left. When the run is stopped, only pictures that arrived whole are still put
 // in place; the others are dropped with their temporary files.
-void SettlePictures(RunState& state, int lastProduct = kEveryProduct);
+// `arrivedOnly`: stops at the first picture still on its way instead of waiting.
+void SettlePictures(RunState& state, int lastProduct = kEveryProduct, bool arrivedOnly = false);
+// Settles, in order, the pictures that have arrived, up to the first still on its
+// way; waits for none. So each picture counts as written soon after it came, not
+// only when the run needs its place.
+void SettleArrivedPictures(RunState& state);
 
 // What becomes of a picture's file, and what the window is told. An error page is
 // never stored under a picture's name. A picture that does not arrive whole (no

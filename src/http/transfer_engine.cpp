@@ -128,6 +128,11 @@ PictureDownload TransferEngine::WaitForPicture(
   }
 }
 
+bool TransferEngine::PictureDone(Ticket ticket) {
+  std::lock_guard lock(mutex_);
+  return finished_.contains(ticket);
+}
+
 CURLcode TransferEngine::Perform(CURL* easy) {
   Blocking blocking(easy);
   {

@@ -77,6 +77,8 @@ class TransferEngine {
   // are told to `onRetry` on the calling thread, in the order they happened.
   PictureDownload WaitForPicture(Ticket ticket,
                                  const std::function<void(const RetryEvent&)>& onRetry);
+  // Whether WaitForPicture would return at once.
+  bool PictureDone(Ticket ticket);
   // Performs one transfer of `easy` on the I/O thread and waits for it.
   CURLcode Perform(CURL* easy);
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -524,7 +525,8 @@ TEST_F(CollectCliTest, NoNetworkAtTheFirstProductPageEndsWithCodeTwoAndTheGatesM
   const CollectorResult result = Collect(Link(Cup()) + "\n" + Link(Shirt()));
 
   EXPECT_EQ(result.exit_code, 2) << result.Shown();
-  EXPECT_EQ(result.OutLines(), (Lines{kStarted, ProgressLines(2)[0], kStarted}));
+  // The start text once, before every line of the run: not again after the retries.
+  EXPECT_EQ(result.OutLines(), (Lines{kStarted, ProgressLines(2)[0]}));
   EXPECT_TRUE(Contains(result.err, "信息：网络似乎有问题！")) << result.err;
   // The page that failed is told and kept in the log; the next one was never tried.
   EXPECT_TRUE(Contains(result.err, "page failed: " + Link(Cup()) + ": the page of product " +
@@ -549,7 +551,8 @@ TEST_F(CollectCliTest, ASilentServerAtTheFirstProductPageEndsWithCodeTwoWithoutR
   const CollectorResult result = Collect(Link(Cup()) + "\n" + Link(Shirt()));
 
   EXPECT_EQ(result.exit_code, 2) << result.Shown();
-  EXPECT_EQ(result.OutLines(), (Lines{kStarted, ProgressLines(2)[0], kStarted}));
+  // The start text once, before every line of the run: not again after the retries.
+  EXPECT_EQ(result.OutLines(), (Lines{kStarted, ProgressLines(2)[0]}));
   EXPECT_TRUE(Contains(result.err, "信息：网络似乎有问题！")) << result.err;
   EXPECT_TRUE(Contains(result.err, "page failed: " + Link(Cup()))) << result.err;
   EXPECT_FALSE(Contains(result.err, "retry")) << result.err;
@@ -759,6 +762,53 @@ TEST_F(CollectCliTest, OnATerminalTheProgressIsOneLineRedrawnInPlace) {
   ASSERT_NE(last, std::string::npos) << out;
   EXPECT_LT(first, second);
   EXPECT_EQ(out.substr(first, last - first).find('\n'), std::string::npos) << out;
+}
+
+// The count on the progress line follows the pictures as they are written: while
+// the second product's page is slow to come, the first one's pictures, which have
+// arrived, are counted; the last frame and the summary say the same.
+TEST_F(CollectCliTest, OnATerminalTheCountFollowsThePicturesAsTheyAreWritten) {
+  const auto held = HoldPage(marketplace_, Cup());
+  // The second page comes once the first product's pictures have been sent.
+  auto sent = std::make_shared<std::atomic<std::size_t>>(0);
+  for (const std::string& picture : Shirt().gallery_images) {
+    const std::size_t host = picture.find("://") + 3;
+    const std::size_t path = picture.find('/', host);
+    const std::string bytes = FixtureMarketplace::ImageBytes(picture);
+    marketplace_.Server().Handle(picture.substr(host, path - host), picture.substr(path),
+                                 [sent, bytes](const auto&, auto& response) {
+                                   response.set_content(bytes, "image/jpeg");
+                                   ++*sent;
+                                 });
+  }
+  const std::string file = files_.Join("links.txt");
+  WriteNativeFile(file, Link(Shirt()) + "\n" + Link(Cup()));
+  CollectorCall call{{"--dir", run_directory_.path(), "--no-sku", "--no-desc", "--no-info", file}};
+  call.terminal = true;
+  // Held a little longer too: the line is redrawn a few times a second at most, and
+  // the page asked for has just drawn it.
+  std::optional<std::chrono::steady_clock::time_point> asked;
+  call.stop_when = [&held, sent, &asked] {
+    if (!held->asked) return false;
+    if (!asked) asked = std::chrono::steady_clock::now();
+    if (*sent >= Shirt().gallery_images.size() &&
+        std::chrono::steady_clock::now() - *asked > std::chrono::milliseconds(300)) {
+      held->released = true;
+    }
+    return false;
+  };
+  const CollectorResult result = RunCollector(call);
+
+  ASSERT_EQ(result.exit_code, 0) << result.Shown();
+  const std::string second = "共检测到 2 个宝贝，正在下载第 2 个  (";
+  EXPECT_TRUE(Contains(result.out, second + "1 image saved)") ||
+              Contains(result.out, second + "2 images saved)"))
+      << result.out;
+  const std::size_t last = result.out.rfind("images saved)");
+  ASSERT_NE(last, std::string::npos) << result.out;
+  EXPECT_EQ(result.out.substr(last - 2, 2), "3 ") << result.out;
+  EXPECT_NE(result.out.find(Finished(), last), std::string::npos) << result.out;
+  EXPECT_TRUE(Contains(result.err, "3 images saved, 0 empty placeholders")) << result.err;
 }
 
 // A terminal that shows escape sequences as they are gets none: the line is

@@ -72,5 +72,30 @@ TEST(ProgressDisplayTest, ALineIsRedrawnWithEscapesOnlyWhereTheTerminalShowsThem
   }
 }
 
+// A note ends the progress line; the next picture saved brings it back below the
+// note, and the line that stays at the end shows what the summary will count.
+TEST(ProgressDisplayTest, TheProgressComesBackAfterANoteAndEndsWithTheFinalCount) {
+  const ScopedEnv english("TESSALY_LANGUAGE", "en");
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
+  ASSERT_NE(out, nullptr);
+  {
+    ProgressDisplay display(out.get(), out.get(), true, true);
+    display.Status("product 1", true);
+    display.ImageSaved();
+    display.Note("retry: x");
+    display.ImageSaved();
+    display.ImageSaved();
+    display.Status("finished", false);
+    // Nothing of the progress comes back after a milestone.
+    display.ImageSaved();
+  }
+  const std::string written = Written(out.get());
+  EXPECT_NE(written.find("\nretry: x\n\r\x1b[Kproduct 1  (2 images saved)"), std::string::npos)
+      << written;
+  const std::string end = "\r\x1b[Kproduct 1  (3 images saved)\nfinished\n";
+  ASSERT_GE(written.size(), end.size());
+  EXPECT_EQ(written.substr(written.size() - end.size()), end) << written;
+}
+
 }  // namespace
 }  // namespace tessaly::testing

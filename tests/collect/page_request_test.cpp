@@ -66,14 +66,16 @@ TEST_F(ProductPageAgentTest, OnlyTheProductPageCarriesTheUserAgentOfTheSettings)
 }
 
 // A CR ends the settings line, as LF and CR LF do: what follows it is a line of its
-// own, which the app ignores like any unknown key, and never goes on the wire.
+// own, which the app names as it names any unknown key, and never goes on the wire.
 TEST_F(ProductPageAgentTest, AUserAgentLineEndsAtACarriageReturnAndTheRestStaysOffTheWire) {
   WriteNativeFile(run_directory_.Join("tessaly.ini"),
                   "[collect]\nuser_agent = Tessaly/1.0\rX-Injected: 1\n");
 
   ASSERT_EQ(CollectionRun(context_, window_), RunEnd::kFinished);
 
-  EXPECT_TRUE(window_.EventsOf("message:").empty());
+  const std::vector<std::string> messages = window_.EventsOf("message:");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("第 3 行的键 X-Injected: 1 不认识"), std::string::npos) << messages[0];
   EXPECT_EQ(Agents(FixtureMarketplace::ProductLink(product_.id)),
             std::vector<std::string>{"Tessaly/1.0"});
   for (const RecordedRequest& request : marketplace_.Requests()) {
