@@ -627,7 +627,11 @@ TEST_F(GuiTest, BigPastesAndClosingDuringARunEndCleanly) {
   })) << WideToUtf8(TextOf(status));
   ASSERT_TRUE(WaitUntil([&stall] { return stall->asked.load(); }));
 
+  // The close button asks first during a run; 是 stops the run and ends the program.
   PostMessageW(main, WM_CLOSE, 0, 0);
+  const HWND question = app_->FindWindowTitled(Utf8ToWide(ui::kQuitDuringRunCaption), kDialogClass);
+  ASSERT_NE(question, nullptr);
+  PostMessageW(question, WM_COMMAND, IDYES, 0);
   EXPECT_EQ(app_->WaitForExit(10s), 0);
   const std::string tree = testing::DescribeTree(files_.path() + "/运行 目录");
   EXPECT_EQ(tree.find(".tessaly-"), std::string::npos) << tree;
@@ -829,6 +833,118 @@ TEST_F(GuiTest, ACookieExportThatCannotBeReadIsToldAndNotSaved) {
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(settings); }));
   EXPECT_TRUE(marketplace_.Requests().empty());
   EXPECT_TRUE(TextOf(Control(main, ui::kMainWindow, "标签1")).empty());
+}
+
+// Brings the window to the front, where the keys go.
+bool ToFront(HWND window) {
+  SetForegroundWindow(window);
+  return WaitUntil([window] { return GetForegroundWindow() == window; }, 5s);
+}
+
+// Esc in the link box leaves the main window and its links as they are, while the
+// settings window still closes on it. The links are kept beside the program and come
+// back at the next start; 清空列表 empties the kept copy too.
+TEST_F(GuiTest, EscKeepsTheLinksAndTheyComeBackAfterARestart) {
+  HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(ToFront(main));
+  HWND links = Control(main, ui::kMainWindow, "编辑框1");
+  ASSERT_TRUE(WaitUntil([&] { return GuiWindowOf(main, true) == links; }, 5s));
+  const std::wstring pasted =
+      Link("710000000011") + L"\r\n" + Link("710000000012") + L"\r\n" + Link("710000000013");
+  ASSERT_TRUE(Paste(links, pasted));
+  Press(VK_ESCAPE);
+
+  // The settings window, opened after the Esc was taken, goes on its own Esc.
+  Choose(main, ui::Action::kOpenSettingsWindow);
+  const HWND settings = app_->FindWindowTitled(Utf8ToWide(ui::kSettingsWindow.title), kWindowClass);
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(ToFront(settings));
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(settings); }, 5s));
+  EXPECT_TRUE(IsWindow(main));
+  EXPECT_EQ(TextOf(links), pasted);
+  EXPECT_TRUE(WaitUntil([&] { return RunFile("链接草稿.txt") == WideToUtf8(pasted); }, 5s))
+      << RunFile("链接草稿.txt");
+
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  ASSERT_EQ(app_->WaitForExit(10s), 0);
+  main = Start();
+  ASSERT_NE(main, nullptr);
+  links = Control(main, ui::kMainWindow, "编辑框1");
+  EXPECT_EQ(TextOf(links), pasted);
+  Click(Control(main, ui::kMainWindow, "按钮2"));
+  EXPECT_TRUE(WaitUntil([&] { return TextOf(links).empty(); }, 5s));
+  EXPECT_TRUE(WaitUntil([&] { return RunFile("链接草稿.txt").empty(); }, 5s));
+}
+
+// Alt+F4 during a run asks first: 否 (Enter, or N) keeps the run going, 是 (Y) stops
+// it as a stop does and ends the program.
+TEST_F(GuiTest, AltF4DuringARunAsksAndStopsOnlyOnYes) {
+  FixtureProduct product = Product("710000000014", "问一下");
+  marketplace_.AddProduct(product);
+  const auto stall = marketplace_.StallPicture(FixtureMarketplace::GalleryImage(product.id, 2));
+  const HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  SetTextOf(Control(main, ui::kMainWindow, "编辑框1"), Link(product.id));
+  const HWND start = Control(main, ui::kMainWindow, "按钮1");
+  Click(start);
+  ASSERT_TRUE(WaitUntil([&stall] { return stall->asked.load(); }));
+
+  const auto ask = [&]() -> HWND {
+    if (!ToFront(main)) return nullptr;
+    Press(VK_F4, VK_MENU);
+    return app_->FindWindowTitled(Utf8ToWide(ui::kQuitDuringRunCaption), kDialogClass, 10s);
+  };
+  for (const WORD no : {WORD{VK_RETURN}, WORD{'N'}}) {
+    SCOPED_TRACE(no);
+    const HWND question = ask();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(TextOf(GetDlgItem(question, kMessageTextId)), Utf8ToWide(ui::kQuitDuringRun));
+    Press(no);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(question); }, 5s));
+    EXPECT_TRUE(IsWindow(main));
+    EXPECT_FALSE(IsWindowEnabled(start)) << "the run went on";
+  }
+  const HWND question = ask();
+  ASSERT_NE(question, nullptr);
+  Press('Y');
+  EXPECT_EQ(app_->WaitForExit(10s), 0);
+  EXPECT_FALSE(stall->ended) << "the stop waited for the stalled picture";
+  const std::string tree = testing::DescribeTree(files_.path() + "/运行 目录");
+  EXPECT_EQ(tree.find(".tessaly-"), std::string::npos) << tree;
+  const std::string list = RunFile("阿里巴巴/商品清单.csv");
+  EXPECT_NE(list.find("采集被中止"), std::string::npos) << list;
+}
+
+// A file in the category folder's place is named as the cause on every line of the
+// log, and the box counts it once.
+TEST_F(GuiTest, AFileInTheCategoryFoldersPlaceIsCountedOnceAndNamedOnEveryLine) {
+  marketplace_.AddProduct(Product("710000000015", "挡住了"));
+  testing::WriteNativeFile(files_.path() + "/运行 目录/阿里巴巴", "a file in the way");
+  const HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  SetTextOf(Control(main, ui::kMainWindow, "编辑框1"), Link("710000000015"));
+  Click(Control(main, ui::kMainWindow, "按钮1"));
+
+  const std::wstring text = AnswerMessageBox(L"提示");
+  EXPECT_EQ(text.rfind(L"本次采集有 1 处没有完成：0 个页面未能获取，0 张图片未能下载，1 "
+                       L"个文件或文件夹未能写入。",
+                       0),
+            0u)
+      << WideToUtf8(text);
+  const std::string log = RunFile("采集日志.txt");
+  const std::string cause = ": a file with that name is in the folder's place";
+  std::size_t lines = 0;
+  for (std::size_t at = log.find("\r\n"); at != std::string::npos && at + 2 < log.size();
+       at = log.find("\r\n", at + 2)) {
+    const std::string line = log.substr(at + 2, log.find("\r\n", at + 2) - at - 2);
+    EXPECT_NE(line.find(cause), std::string::npos) << line;
+    ++lines;
+  }
+  EXPECT_GT(lines, 2u) << log;
+  EXPECT_EQ(log.find("no such file"), std::string::npos) << log;
+  EXPECT_EQ(log.find("上一级"), std::string::npos) << log;
 }
 
 }  // namespace
