@@ -847,6 +847,13 @@ bool ToFront(HWND window) {
 TEST_F(GuiTest, EscKeepsTheLinksAndTheyComeBackAfterARestart) {
   HWND main = Start();
   ASSERT_NE(main, nullptr);
+  Choose(main, ui::Action::kOpenSettingsWindow);
+  const HWND settings = app_->FindWindowTitled(Utf8ToWide(ui::kSettingsWindow.title), kWindowClass);
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(ToFront(settings));
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(settings); }, 5s));
+
   ASSERT_TRUE(ToFront(main));
   HWND links = Control(main, ui::kMainWindow, "编辑框1");
   ASSERT_TRUE(WaitUntil([&] { return GuiWindowOf(main, true) == links; }, 5s));
@@ -854,15 +861,8 @@ TEST_F(GuiTest, EscKeepsTheLinksAndTheyComeBackAfterARestart) {
       Link("710000000011") + L"\r\n" + Link("710000000012") + L"\r\n" + Link("710000000013");
   ASSERT_TRUE(Paste(links, pasted));
   Press(VK_ESCAPE);
-
-  // The settings window, opened after the Esc was taken, goes on its own Esc.
-  Choose(main, ui::Action::kOpenSettingsWindow);
-  const HWND settings = app_->FindWindowTitled(Utf8ToWide(ui::kSettingsWindow.title), kWindowClass);
-  ASSERT_NE(settings, nullptr);
-  ASSERT_TRUE(ToFront(settings));
-  Press(VK_ESCAPE);
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(settings); }, 5s));
-  EXPECT_TRUE(IsWindow(main));
+  // Given time to go, were it going.
+  EXPECT_FALSE(WaitUntil([&] { return !IsWindow(main); }, 1s));
   EXPECT_EQ(TextOf(links), pasted);
   EXPECT_TRUE(WaitUntil([&] { return RunFile("链接草稿.txt") == WideToUtf8(pasted); }, 5s))
       << RunFile("链接草稿.txt");
