@@ -173,6 +173,9 @@ constexpr std::string_view CookieFileRefusal(CookieFileFault fault) {
 // closes, 否 (the default, so a stray Enter costs nothing) keeps the run going.
 inline constexpr std::string_view kQuitDuringRun = "采集正在进行，确定要退出吗？";
 inline constexpr std::string_view kQuitDuringRunCaption = "提示";
+// A run that is only winding up (its last box answered, the release page opening)
+// ends by itself within this; the question would be about nothing then.
+inline constexpr int kRunWindingUpMs = 500;
 // The link box's text, kept beside the program as it changes, so that a slip or a
 // crash never costs a seller the hundred links they pasted.
 inline constexpr std::string_view kLinkDraftFile = "链接草稿.txt";

@@ -32,6 +32,15 @@ bool RunWorker::Running() const {
   return std::any_of(runs_.begin(), runs_.end(), [](const Run& run) { return !*run.ended; });
 }
 
+bool RunWorker::EndsWithin(std::chrono::milliseconds limit, const std::function<void()>& pump) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (Running() && std::chrono::steady_clock::now() < until) {
+    if (pump) pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return !Running();
+}
+
 void RunWorker::Reap() {
   std::erase_if(runs_, [](Run& run) {
     if (!*run.ended) return false;

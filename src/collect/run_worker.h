@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -31,6 +32,9 @@ class RunWorker {
   // `window` (which must outlive the run) on a new thread, and returns at once.
   void Start(WindowOperations& window);
   bool Running() const;
+  // Whether the runs end by themselves within `limit`, `pump` running over and over
+  // meanwhile; nothing is asked to stop.
+  bool EndsWithin(std::chrono::milliseconds limit, const std::function<void()>& pump = {});
   // Asks the runs to stop and waits until their threads have ended. `pump` runs over
   // and over meanwhile: the caller's own events, which a run may be waiting for.
   void Stop(const std::function<void()>& pump = {});

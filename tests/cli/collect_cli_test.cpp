@@ -543,10 +543,10 @@ TEST_F(CollectCliTest, NoNetworkAtTheFirstProductPageEndsWithCodeTwoAndTheGatesM
 // first byte in vain, without retries, instead of minutes later.
 TEST_F(CollectCliTest, ASilentServerAtTheFirstProductPageEndsWithCodeTwoWithoutRetries) {
   RawServer silent([](RawConnection& connection) { connection.Sleep(std::chrono::seconds(60)); });
-  const ScopedEnv connect_to("TESSALY_CONNECT_TO",
-                             std::string(hosts::kProductHost) +
-                                 ":443:127.0.0.1:" + std::to_string(silent.Port()) + "," +
-                                 marketplace_.ConnectToValue());
+  const ScopedEnv connectTo("TESSALY_CONNECT_TO",
+                            std::string(hosts::kProductHost) +
+                                ":443:127.0.0.1:" + std::to_string(silent.Port()) + "," +
+                                marketplace_.ConnectToValue());
 
   const CollectorResult result = Collect(Link(Cup()) + "\n" + Link(Shirt()));
 

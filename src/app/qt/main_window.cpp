@@ -1,5 +1,6 @@
 #include "app/qt/main_window.h"
 
+#include <chrono>
 #include <iterator>
 #include <memory>
 
@@ -66,7 +67,17 @@ QCheckBox& MainWindow::CheckBoxOf(CheckBox box) { return *check_boxes_[static_ca
 QLabel& MainWindow::StatusLabel() { return *status_label_; }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (!quit_confirmed_ && worker_.Running()) {
+  // A second close while this one waits (pressed twice) is the same request.
+  if (deciding_close_) {
+    event->ignore();
+    return;
+  }
+  deciding_close_ = true;
+  const auto pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); };
+  const bool ask =
+      !quit_confirmed_ && !worker_.EndsWithin(std::chrono::milliseconds(ui::kRunWindingUpMs), pump);
+  deciding_close_ = false;
+  if (ask) {
     event->ignore();
     AskBeforeQuitting();
     return;

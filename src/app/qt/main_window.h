@@ -92,6 +92,7 @@ class MainWindow : public QMainWindow, private ui::MainWindowToolkit {
   QPointer<SettingsWindow> settings_;
   QPointer<QMessageBox> quit_question_;
   bool quit_confirmed_ = false;
+  bool deciding_close_ = false;  // a close is being decided
   QTimer draft_timer_;
 };
 

@@ -199,7 +199,20 @@ void MainWindow::OnAction(ui::Action action) {
 }
 
 bool MainWindow::OnCloseAsked() {
-  if (!worker_.Running()) return true;
+  // A second close while this one waits or asks (Alt+F4 pressed twice) is the same
+  // request.
+  if (asking_) return false;
+  asking_ = true;
+  const bool close = CloseAfterAsking();
+  asking_ = false;
+  return close;
+}
+
+bool MainWindow::CloseAfterAsking() {
+  if (worker_.EndsWithin(std::chrono::milliseconds(ui::kRunWindingUpMs),
+                         [] { DispatchPending(); })) {
+    return true;
+  }
   // Owned by this window, so nothing else of it takes input while the question shows;
   // the run goes on meanwhile, its messages to the controls answered by the box's loop.
   const int answer =

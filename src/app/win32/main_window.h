@@ -78,6 +78,8 @@ class MainWindow : public TableWindow, public WindowOperations, private ui::Main
   void ShowSettingsAndWait() override;
   void ShowAuthorAndWait() override;
 
+  // Whether to close: at once without a run, else as the user answers.
+  bool CloseAfterAsking();
   // The link box into the draft file, now, if it changed since it was last kept.
   void KeepDraft();
 
@@ -88,6 +90,7 @@ class MainWindow : public TableWindow, public WindowOperations, private ui::Main
   std::unique_ptr<SettingsWindow> settings_;
   std::vector<std::shared_ptr<SettingsWaiter>> settings_waiters_;
   bool draft_due_ = false;
+  bool asking_ = false;  // a close is being decided
 };
 
 }  // namespace tessaly::win32
