@@ -22,6 +22,10 @@ class FailureReport {
   // `keptPage`: where the page's bytes were kept; empty when they could not be.
   std::string PageUntitled(const Text& address, const Text& keptPage);
   std::string PictureFailed(const PictureFailure& failure);
+  // A line of the link box that names the marketplace but no product.
+  std::string LinkWithoutId(const Text& line);
+  // A share link that led to no product.
+  std::string ShareLinkUnresolved(const Text& address);
   // A folder or a file that could not be made, and why (the system's error; empty
   // when not known); a folder is told once a run. Empty when the folder was told
   // already.
@@ -31,11 +35,12 @@ class FailureReport {
   int Pages() const { return pages_; }                           // that did not arrive whole
   int UnrecognisedPages() const { return unrecognised_pages_; }  // arrived without a title
   int Pictures() const { return pictures_; }
+  int Links() const { return static_cast<int>(links_.size()); }  // that named no product
   int Writes() const { return writes_; }
   const std::vector<std::string>& Lines() const { return lines_; }
 
-  // The box the app shows after a run with failures: how many of each, and where
-  // the log is (GBK).
+  // The box the app shows after a run with failures: how many of each, the links
+  // that named no product, and where the log is (GBK).
   Text Summary(const Text& logPath) const;
 
  private:
@@ -43,6 +48,7 @@ class FailureReport {
 
   std::vector<std::string> lines_;
   std::set<Text> folders_;
+  std::vector<std::string> links_;  // their lines, for the box
   int pages_ = 0;
   int unrecognised_pages_ = 0;
   int pictures_ = 0;
