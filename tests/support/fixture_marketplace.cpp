@@ -313,6 +313,16 @@ std::string ImageRecords(const FixtureProduct& product) {
   return json + "]";
 }
 
+// The main pictures followed by every option's picture, in option order: today's
+// pages list them so in the gallery, although the gallery shows only the first.
+std::vector<std::string> GalleryWithSkuPictures(const FixtureProduct& product) {
+  std::vector<std::string> list = product.gallery_images;
+  for (const auto& sku : product.skus) {
+    if (!sku.second.empty()) list.push_back(sku.second);
+  }
+  return list;
+}
+
 // Both option lists, as skuProps holds them: the colours with their pictures, then
 // the sizes, which have none.
 std::string SkuPropsList(const FixtureProduct& product) {
@@ -404,7 +414,7 @@ std::string RenderCurrentPage(const FixtureProduct& product) {
   }
   data += ",\"gallery\":{\"componentType\":\"@ali/tdmod-pc-od-main-pic\",\"fields\":{";
   if (!product.title.empty()) data += "\"subject\":" + Quoted(product.title, true) + ",";
-  data += "\"offerImgList\":" + QuotedList(product.gallery_images);
+  data += "\"offerImgList\":" + QuotedList(GalleryWithSkuPictures(product));
   if (!product.video.empty()) {
     data +=
         ",\"video\":{\"videoId\":" + product.id + ",\"videoUrl\":" + Quoted(product.video) + "}";
@@ -452,7 +462,7 @@ std::string RenderModulesPage(const FixtureProduct& product) {
         "{\"priceModel\":{\"currentPrices\":" + CurrentPrices(product.price) + "}}");
   }
   add("od-pc-attribute-new", FeatureAttributes(product));
-  std::string main_pic = "{\"offerImgList\":" + QuotedList(product.gallery_images);
+  std::string main_pic = "{\"offerImgList\":" + QuotedList(GalleryWithSkuPictures(product));
   if (!product.video.empty()) {
     main_pic +=
         ",\"video\":{\"videoId\":" + product.id + ",\"videoUrl\":" + Quoted(product.video) + "}";
@@ -475,6 +485,57 @@ std::string RenderModulesPage(const FixtureProduct& product) {
 
   return PageHead(product) + "<div id=\"app\"></div>\n<script>window.__INIT_DATA=" + json +
          ";</script>\n</body></html>\n";
+}
+
+// The page the marketplace gives a phone: components of its own in strict JSON,
+// after the page's global settings.
+std::string RenderPhonePage(const FixtureProduct& product) {
+  std::vector<std::string> components;
+  const auto add = [&components](const char* component, const std::string& data) {
+    components.push_back("\"" + std::to_string(components.size() + 1) +
+                         "\":{\"componentType\":\"@ali/" + component + "\",\"data\":" + data +
+                         "}");
+  };
+  std::string main_pic = "{\"offerImgList\":" + QuotedList(GalleryWithSkuPictures(product)) +
+                         ",\"videoUrl\":" + Quoted(product.video) + ",\"skuImages\":[";
+  bool first = true;
+  for (const auto& [name, image] : product.skus) {
+    if (image.empty()) continue;
+    main_pic += std::string(first ? "" : ",") + "{\"imgUrl\":" + Quoted(image) +
+                ",\"name\":" + Quoted(name) + "}";
+    first = false;
+  }
+  add("cmod-od-wap-main-pic", main_pic + "]}");
+  if (!product.title.empty()) {
+    add("cmod-od-wap-offer-title", "{\"title\":" + Quoted(product.title, true) + "}");
+  }
+  if (!product.price.empty()) {
+    // The price module shows the first tier only; the order data has the range.
+    add("cmod-od-wap-offer-price",
+        "{\"priceModel\":{\"currentPrices\":" +
+            CurrentPrices(product.price.substr(0, product.price.find('-'))) + "}}");
+  }
+  add("cmod-od-wap-offer-attribute", "{\"propsList\":" + FeatureAttributes(product) + "}");
+  if (!product.description_images.empty()) {
+    add("cmod-odw-basic-description",
+        "{\"detailUrl\":" +
+            Quoted(FixtureMarketplace::DescriptionAddress(product.id, PageLayout::kPhone)) + "}");
+  }
+
+  std::string json = "{\"data\":{";
+  for (std::size_t i = 0; i < components.size(); ++i) json += (i > 0 ? "," : "") + components[i];
+  json += "},\"globalData\":{\"tempModel\":{\"offerId\":" + product.id + "},\"images\":" +
+          ImageRecords(product);
+  if (!product.price.empty()) {
+    json += ",\"orderParamModel\":{\"orderParam\":{\"skuParam\":{\"skuRangePrices\":" +
+            CurrentPrices(product.price) + "}}}";
+  }
+  json += "}}";
+
+  return PageHead(product) +
+         "<div id=\"app\"></div>\n<script>window.__GLOBAL_DADA={\"isWap\":true};\n"
+         "window.__INIT_DATA=" +
+         json + "\n</script>\n</body></html>\n";
 }
 
 // Today's description document: the HTML as a JSON string, its pictures written in
@@ -589,6 +650,8 @@ std::string FixtureMarketplace::RenderPage(const FixtureProduct& product) {
     html = RenderCurrentPage(product);
   } else if (product.layout == PageLayout::kModules) {
     html = RenderModulesPage(product);
+  } else if (product.layout == PageLayout::kPhone) {
+    html = RenderPhonePage(product);
   } else {
     html = RenderClassicPage(product);
   }
