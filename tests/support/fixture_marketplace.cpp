@@ -493,8 +493,7 @@ std::string RenderPhonePage(const FixtureProduct& product) {
   std::vector<std::string> components;
   const auto add = [&components](const char* component, const std::string& data) {
     components.push_back("\"" + std::to_string(components.size() + 1) +
-                         "\":{\"componentType\":\"@ali/" + component + "\",\"data\":" + data +
-                         "}");
+                         "\":{\"componentType\":\"@ali/" + component + "\",\"data\":" + data + "}");
   };
   std::string main_pic = "{\"offerImgList\":" + QuotedList(GalleryWithSkuPictures(product)) +
                          ",\"videoUrl\":" + Quoted(product.video) + ",\"skuImages\":[";
@@ -524,8 +523,8 @@ std::string RenderPhonePage(const FixtureProduct& product) {
 
   std::string json = "{\"data\":{";
   for (std::size_t i = 0; i < components.size(); ++i) json += (i > 0 ? "," : "") + components[i];
-  json += "},\"globalData\":{\"tempModel\":{\"offerId\":" + product.id + "},\"images\":" +
-          ImageRecords(product);
+  json += "},\"globalData\":{\"tempModel\":{\"offerId\":" + product.id +
+          "},\"images\":" + ImageRecords(product);
   if (!product.price.empty()) {
     json += ",\"orderParamModel\":{\"orderParam\":{\"skuParam\":{\"skuRangePrices\":" +
             CurrentPrices(product.price) + "}}}";
