@@ -48,7 +48,7 @@ class FailureReport {
 
   std::vector<std::string> lines_;
   std::set<Text> folders_;
-  std::vector<std::string> links_;  // their lines, for the box
+  std::vector<Text> links_;  // their lines for the box, GBK
   int pages_ = 0;
   int unrecognised_pages_ = 0;
   int pictures_ = 0;

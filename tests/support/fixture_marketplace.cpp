@@ -758,6 +758,30 @@ void FixtureMarketplace::AddProduct(const FixtureProduct& product) {
   }
 }
 
+std::string FixtureMarketplace::ShareLink(const std::string& token) {
+  return std::string("https://") + kShareHost + "/s/" + token;
+}
+
+void FixtureMarketplace::AddShareLink(const std::string& token, const std::string& id,
+                                      bool byScript) {
+  if (!byScript) {
+    const std::string phone = "https://m.1688.com/offer/" + id + ".html?src=share";
+    Handle(kShareHost, "/s/" + token, [phone](const auto&, auto& response) {
+      response.status = 302;
+      response.set_header("Location", phone);
+    });
+    return;
+  }
+  const std::string page =
+      "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>阿里巴巴</title></head><body>"
+      "<a href=\"/page/20260801.html\">打开</a><script>location.replace(\"https://"
+      "detail.m.1688.com/page/index.html?offerId=" +
+      id + "&spm=a\");</script></body></html>";
+  Handle(kShareHost, "/s/" + token, [page](const auto&, auto& response) {
+    response.set_content(page, "text/html; charset=utf-8");
+  });
+}
+
 void FixtureMarketplace::SetProductPage(const std::string& id, const std::string& body) {
   Handle(hosts::kProductHost, ProductPagePath(id),
          [body](const auto&, auto& response) { response.set_content(body, "text/html"); });
