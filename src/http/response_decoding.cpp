@@ -29,7 +29,8 @@ bool DeclaresCharset(const Bytes& body) {
   Text text(body.begin(), body.end());
   std::erase(text, '\0');
   PatternMatcher matcher;
-  return matcher.Search(kCharsetDeclarationPattern, TextLeft(text, kDeclarationWindow));
+  return matcher.Search(kCharsetDeclarationPattern, TextLeft(text, kDeclarationWindow)) &&
+         !matcher.SubMatchText(1, 1).empty();
 }
 
 Text DecodeResponseText(const Bytes& body, Desktop* events) {
