@@ -120,7 +120,7 @@ bool ProductStep(RunState& state) {
       wall != Wall::kNone) {
     // The product before has its pictures whole and in place before the run ends.
     SettlePictures(state);
-    ProductMetWall(state, product.ProductIndex);
+    ProductMetWall(state, product.ProductIndex, wall == Wall::kRefusedNetwork);
     StopAtWall(state, pageAddress, wall);
     return false;
   }

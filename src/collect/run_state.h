@@ -55,6 +55,7 @@ struct ProductProgress {
   int pictureFailures = 0;
   int writeFailures = 0;
   bool metWall = false;
+  bool networkRefused = false;  // the wall was the refusal of the whole network
   // As its page gave them (GBK), and its folder in the category folder.
   Text link;
   Text title;
