@@ -4,7 +4,7 @@
 
 #include "marketplace_run_fixture.h"
 
-// The marketplace has served one product in three page layouts over the years; a run
+// The marketplace has served one product in four page layouts over the years; a run
 // files the same folder tree, byte for byte, whichever layout it meets.
 namespace tessaly::testing {
 namespace {
