@@ -58,7 +58,7 @@ struct ServerOptions {
   int seconds = 0;
   std::string env_file;
   std::string links_file;
-  std::string share_links_file;
+  std::string shareLinksFile;
   std::string urls_file;
 };
 
@@ -125,7 +125,7 @@ std::string ParseArguments(int argc, char** argv, ServerOptions& options) {
                                             : nullptr;
     std::string* file = name == "--env-file"           ? &options.env_file
                         : name == "--links-file"       ? &options.links_file
-                        : name == "--share-links-file" ? &options.share_links_file
+                        : name == "--share-links-file" ? &options.shareLinksFile
                         : name == "--urls-file"        ? &options.urls_file
                                                        : nullptr;
     if (count != nullptr) {
@@ -203,12 +203,11 @@ int main(int argc, char** argv) {
                               "'\nexport TESSALY_CA_FILE='" + ca_file + "'\n";
   std::vector<std::string> links;
   for (const auto& product : products) links.push_back(tessaly::demo::ProductLink(product));
-  const std::vector<std::string> share_links =
-      tessaly::demo::ServeShareLinks(marketplace, products);
+  const std::vector<std::string> shareLinks = tessaly::demo::ServeShareLinks(marketplace, products);
 
   if (!WriteWhole(options.urls_file, Lines(tessaly::demo::CollectionAddresses(products))) ||
       !WriteWhole(options.links_file, Lines(links)) ||
-      !WriteWhole(options.share_links_file, Lines(share_links)) ||
+      !WriteWhole(options.shareLinksFile, Lines(shareLinks)) ||
       !WriteWhole(options.env_file, exports)) {
     std::fprintf(stderr, "tessaly-demo-server: cannot write the files asked for\n");
     return 73;
@@ -223,9 +222,9 @@ int main(int argc, char** argv) {
       "Point the app or tessaly-collect at it from another shell:\n\n%s\nLinks to paste:\n%s\n",
       products.size(), marketplace.Server().HttpPort(), marketplace.Server().HttpsPort(),
       exports.c_str(), Lines(links).c_str());
-  if (!share_links.empty()) {
+  if (!shareLinks.empty()) {
     std::printf("Share links of the phone app, each leading to one of the products above:\n%s\n",
-                Lines(share_links).c_str());
+                Lines(shareLinks).c_str());
   }
   std::printf("Product pages in the %s layout.\n", NameOf(options.shape.layout));
   if (options.delay_ms > 0) std::printf("Every answer waits %d ms.\n", options.delay_ms);

@@ -462,12 +462,12 @@ std::string RenderModulesPage(const FixtureProduct& product) {
         "{\"priceModel\":{\"currentPrices\":" + CurrentPrices(product.price) + "}}");
   }
   add("od-pc-attribute-new", FeatureAttributes(product));
-  std::string main_pic = "{\"offerImgList\":" + QuotedList(GalleryWithSkuPictures(product));
+  std::string mainPic = "{\"offerImgList\":" + QuotedList(GalleryWithSkuPictures(product));
   if (!product.video.empty()) {
-    main_pic +=
+    mainPic +=
         ",\"video\":{\"videoId\":" + product.id + ",\"videoUrl\":" + Quoted(product.video) + "}";
   }
-  add("pc-od-main-pic", main_pic + "}");
+  add("pc-od-main-pic", mainPic + "}");
   if (!product.description_images.empty()) {
     add("od-pc-offer-description",
         "{\"detailUrl\":" +
@@ -495,16 +495,16 @@ std::string RenderPhonePage(const FixtureProduct& product) {
     components.push_back("\"" + std::to_string(components.size() + 1) +
                          "\":{\"componentType\":\"@ali/" + component + "\",\"data\":" + data + "}");
   };
-  std::string main_pic = "{\"offerImgList\":" + QuotedList(GalleryWithSkuPictures(product)) +
-                         ",\"videoUrl\":" + Quoted(product.video) + ",\"skuImages\":[";
+  std::string mainPic = "{\"offerImgList\":" + QuotedList(GalleryWithSkuPictures(product)) +
+                        ",\"videoUrl\":" + Quoted(product.video) + ",\"skuImages\":[";
   bool first = true;
   for (const auto& [name, image] : product.skus) {
     if (image.empty()) continue;
-    main_pic += std::string(first ? "" : ",") + "{\"imgUrl\":" + Quoted(image) +
-                ",\"name\":" + Quoted(name) + "}";
+    mainPic += std::string(first ? "" : ",") + "{\"imgUrl\":" + Quoted(image) +
+               ",\"name\":" + Quoted(name) + "}";
     first = false;
   }
-  add("cmod-od-wap-main-pic", main_pic + "]}");
+  add("cmod-od-wap-main-pic", mainPic + "]}");
   if (!product.title.empty()) {
     add("cmod-od-wap-offer-title", "{\"title\":" + Quoted(product.title, true) + "}");
   }
