@@ -48,9 +48,17 @@ std::string Title(int index) {
   return title;
 }
 
+// Ids of every length the marketplace hands out: twelve digits mostly, thirteen for
+// the offers listed since ids passed 10^12, eleven for old offers still on sale.
 std::string ProductId(int index) {
-  char id[16];
-  std::snprintf(id, sizeof id, "6%011d", index + 1);
+  char id[20];
+  if (index % 6 == 1) {
+    std::snprintf(id, sizeof id, "1%012d", index + 1);
+  } else if (index % 6 == 3) {
+    std::snprintf(id, sizeof id, "4%010d", index + 1);
+  } else {
+    std::snprintf(id, sizeof id, "6%011d", index + 1);
+  }
   return id;
 }
 
@@ -120,6 +128,17 @@ std::vector<FixtureProduct> ServeCatalogue(FixtureMarketplace& marketplace,
     products.push_back(std::move(product));
   }
   return products;
+}
+
+std::vector<std::string> ServeShareLinks(FixtureMarketplace& marketplace,
+                                         const std::vector<FixtureProduct>& products) {
+  std::vector<std::string> links;
+  const char* const tokens[] = {"DemoShare1", "DemoShare2"};
+  for (std::size_t i = 0; i < products.size() && i < std::size(tokens); ++i) {
+    marketplace.AddShareLink(tokens[i], products[i].id, i == 1);
+    links.push_back(FixtureMarketplace::ShareLink(tokens[i]));
+  }
+  return links;
 }
 
 std::string ProductLink(const FixtureProduct& product) {

@@ -25,6 +25,11 @@ struct CatalogueShape {
 std::vector<testing::FixtureProduct> ServeCatalogue(testing::FixtureMarketplace& marketplace,
                                                     const CatalogueShape& shape);
 
+// Share links of the phone app for the first two products: the first leads on by a
+// redirect, the second by a page that sends the browser on by script.
+std::vector<std::string> ServeShareLinks(testing::FixtureMarketplace& marketplace,
+                                         const std::vector<testing::FixtureProduct>& products);
+
 // The link of a product, as a user would paste it.
 std::string ProductLink(const testing::FixtureProduct& product);
 

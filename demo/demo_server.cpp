@@ -33,7 +33,8 @@ constexpr char kUsage[] =
     "  --image-kb N      size of each picture in KB (default 40)\n"
     "  --page-kb N       pad each product page to N KB (default: no padding)\n"
     "  --layout L        the product pages' layout: current (today's pages, the\n"
-    "                    default), modules or classic (pages of about 2015-2018)\n"
+    "                    default), modules (2024), phone (the page a phone gets)\n"
+    "                    or classic (pages of about 2015-2018)\n"
     "  --delay-ms N      every answer waits N ms, like a server far away (default 0)\n"
     "  --fail-percent P  about P in 100 pages, description documents and pictures\n"
     "                    fail once or twice before they are served: the connection\n"
@@ -44,6 +45,9 @@ constexpr char kUsage[] =
     "  --seconds N       stop after N seconds (default: until SIGINT or SIGTERM)\n"
     "  --env-file FILE   also write the two export lines to FILE\n"
     "  --links-file FILE also write the links to FILE, one per line\n"
+    "  --share-links-file FILE\n"
+    "                    also write the phone app's share links of the first two\n"
+    "                    products to FILE, one per line\n"
     "  --urls-file FILE  also write every address a full run fetches, in order\n";
 
 struct ServerOptions {
@@ -54,6 +58,7 @@ struct ServerOptions {
   int seconds = 0;
   std::string env_file;
   std::string links_file;
+  std::string shareLinksFile;
   std::string urls_file;
 };
 
@@ -63,6 +68,7 @@ struct LayoutName {
 };
 constexpr LayoutName kLayouts[] = {{"current", tessaly::PageLayout::kCurrent},
                                    {"modules", tessaly::PageLayout::kModules},
+                                   {"phone", tessaly::PageLayout::kPhone},
                                    {"classic", tessaly::PageLayout::kClassic}};
 
 bool ParseLayout(const std::string& text, tessaly::PageLayout& layout) {
@@ -117,10 +123,11 @@ std::string ParseArguments(int argc, char** argv, ServerOptions& options) {
                  : name == "--fail-percent" ? &options.fail_percent
                  : name == "--seconds"      ? &options.seconds
                                             : nullptr;
-    std::string* file = name == "--env-file"     ? &options.env_file
-                        : name == "--links-file" ? &options.links_file
-                        : name == "--urls-file"  ? &options.urls_file
-                                                 : nullptr;
+    std::string* file = name == "--env-file"           ? &options.env_file
+                        : name == "--links-file"       ? &options.links_file
+                        : name == "--share-links-file" ? &options.shareLinksFile
+                        : name == "--urls-file"        ? &options.urls_file
+                                                       : nullptr;
     if (count != nullptr) {
       if (!ParseCount(value, *count)) return "not a count: " + name + " " + value;
       if (count == &options.fail_percent && *count > 100) {
@@ -128,7 +135,7 @@ std::string ParseArguments(int argc, char** argv, ServerOptions& options) {
       }
     } else if (name == "--layout") {
       if (!ParseLayout(value, options.shape.layout)) {
-        return "not a layout: " + name + " " + value + " (current, modules or classic)";
+        return "not a layout: " + name + " " + value + " (current, modules, phone or classic)";
       }
     } else if (name == "--seed") {
       if (!ParseSeed(value, options.seed)) return "not a seed: " + name + " " + value;
@@ -196,9 +203,12 @@ int main(int argc, char** argv) {
                               "'\nexport TESSALY_CA_FILE='" + ca_file + "'\n";
   std::vector<std::string> links;
   for (const auto& product : products) links.push_back(tessaly::demo::ProductLink(product));
+  const std::vector<std::string> shareLinks = tessaly::demo::ServeShareLinks(marketplace, products);
 
   if (!WriteWhole(options.urls_file, Lines(tessaly::demo::CollectionAddresses(products))) ||
-      !WriteWhole(options.links_file, Lines(links)) || !WriteWhole(options.env_file, exports)) {
+      !WriteWhole(options.links_file, Lines(links)) ||
+      !WriteWhole(options.shareLinksFile, Lines(shareLinks)) ||
+      !WriteWhole(options.env_file, exports)) {
     std::fprintf(stderr, "tessaly-demo-server: cannot write the files asked for\n");
     return 73;
   }
@@ -212,6 +222,10 @@ int main(int argc, char** argv) {
       "Point the app or tessaly-collect at it from another shell:\n\n%s\nLinks to paste:\n%s\n",
       products.size(), marketplace.Server().HttpPort(), marketplace.Server().HttpsPort(),
       exports.c_str(), Lines(links).c_str());
+  if (!shareLinks.empty()) {
+    std::printf("Share links of the phone app, each leading to one of the products above:\n%s\n",
+                Lines(shareLinks).c_str());
+  }
   std::printf("Product pages in the %s layout.\n", NameOf(options.shape.layout));
   if (options.delay_ms > 0) std::printf("Every answer waits %d ms.\n", options.delay_ms);
   if (options.fail_percent > 0) {

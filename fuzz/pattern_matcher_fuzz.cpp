@@ -12,8 +12,11 @@
 
 namespace {
 
+// Twelve digits before ".html": a fixed-length run that a longer one holds too.
+constexpr char kTwelveDigitLink[] = "\\d{12}[.]html";
+
 constexpr const char* kPatterns[] = {
-    tessaly::kProductIdPattern,           // first: its matches are checked as product IDs
+    kTwelveDigitLink,                     // first: its matches are checked as such
     tessaly::kGalleryPicturePattern,      // the steps' pictures
     tessaly::kDescriptionPicturePattern,  // ...
     tessaly::kSkuPicturePattern,          // ...

@@ -12,6 +12,7 @@
 #include "base/file_primitives.h"
 #include "collect/page_patterns.h"
 #include "collect/page_yield.h"
+#include "collect/product_links.h"
 #include "collect/product_page.h"
 #include "collect/safe_name.h"
 #include "collect/sanitize_name.h"
@@ -55,14 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tessaly::ProductPage product = tessaly::ReadProductPage(page);
   CheckComponent(tessaly::SafeName(product.title), {}, true);
   static_cast<void>(tessaly::MeetsWall(page, product, {}));
-  // The run's product IDs, as the product step names the information file.
-  tessaly::PatternMatcher matcher;
-  if (matcher.Search(tessaly::kProductIdPattern, page)) {
-    for (int i = 1; i <= matcher.MatchCount() && i <= 8; ++i) {
-      const Text id = tessaly::ReplaceText(matcher.MatchText(i), ".html", "", 1,
-                                           tessaly::kAllOccurrences, true);
-      CheckComponent(tessaly::SafeName(tessaly::SanitizeName(id), ".txt"), ".txt", false);
+  // The run's product ids, as the product step names the information file: whole
+  // runs of digits, of an id's length.
+  const tessaly::LinkBoxLinks links = tessaly::ReadLinkBox(page);
+  for (std::size_t i = 0; i < links.links.size() && i < 8; ++i) {
+    const Text& id = links.links[i].id;
+    if (id.empty()) {
+      FUZZ_CHECK(links.links[i].shareAddress.starts_with("https://"));
+      continue;
     }
+    FUZZ_CHECK(id.size() >= static_cast<std::size_t>(tessaly::kShortestProductId) &&
+               id.size() <= static_cast<std::size_t>(tessaly::kLongestProductId) &&
+               id.find_first_not_of("0123456789") == Text::npos);
+    CheckComponent(tessaly::SafeName(tessaly::SanitizeName(id), ".txt"), ".txt", false);
   }
 
   // The main pictures (without their size suffix in a classic page).

@@ -75,15 +75,15 @@ wine_prefix_release() { exec 9>&-; }
 
 # demo_server_start PROGRAM DIRECTORY [ARGUMENT...]
 # Starts the demo marketplace PROGRAM in the background with the ARGUMENTs, its
-# output in DIRECTORY/demo.log, and waits until it has written DIRECTORY/links.txt
-# and DIRECTORY/demo.env, whose exports (TESSALY_CONNECT_TO, TESSALY_CA_FILE) it
+# output in DIRECTORY/demo.log, and waits until it has written DIRECTORY/links.txt,
+# DIRECTORY/share-links.txt (the phone app's share links) and DIRECTORY/demo.env, whose exports (TESSALY_CONNECT_TO, TESSALY_CA_FILE) it
 # then loads. Sets demo_pid for demo_server_stop. Ends the script with 1, showing
 # the server's output, when the server stops or does not get that far in 30 s.
 demo_server_start() {
   local program=$1 directory=$2
   shift 2
   "$program" "$@" --env-file "$directory/demo.env" --links-file "$directory/links.txt" \
-    >"$directory/demo.log" 2>&1 &
+    --share-links-file "$directory/share-links.txt" >"$directory/demo.log" 2>&1 &
   demo_pid=$!
   # The server writes the environment last, and each file whole under its final
   # name, so once it is there the links are too.

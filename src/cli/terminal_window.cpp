@@ -152,6 +152,16 @@ void TerminalWindow::PageUntitled(const Text& address, const Text& keptPage) {
   display_.Note(report_.PageUntitled(address, keptPage));
 }
 
+void TerminalWindow::LinkWithoutId(const Text& line) {
+  ++tally_.failures;
+  display_.Note(report_.LinkWithoutId(line));
+}
+
+void TerminalWindow::ShareLinkUnresolved(const Text& address) {
+  ++tally_.failures;
+  display_.Note(report_.ShareLinkUnresolved(address));
+}
+
 void TerminalWindow::NotWritten(const Text& path, bool folder, const std::error_code& why) {
   ++tally_.failures;
   // A write that fails (a full disk) leaves the earlier file whole: the seller still
@@ -181,6 +191,18 @@ void TerminalWindow::RequestRecovered(const Text&) { ++tally_.recovered; }
 int TerminalWindow::ShowMessage(const Text& message, int, const Text& caption) {
   display_.Note(TerminalText(caption.empty() ? "信息："_gbk : caption) + TerminalText(message));
   return kMessageBoxOk;
+}
+
+// The status already said what to do; only the way back in is left to tell.
+void TerminalWindow::NetworkRefused(const Text&) {
+  if (resuming_) {
+    display_.Note(InLanguage("run again later: the products collected completely are skipped.",
+                             "稍后再运行一次：已完整采集的宝贝会被跳过。"));
+  } else {
+    display_.Note(
+        InLanguage("run again later, with --resume to skip the products collected completely.",
+                   "稍后再运行一次，加上 --resume 可以跳过已完整采集的宝贝。"));
+  }
 }
 
 void TerminalWindow::ProcessEvents() {}

@@ -58,6 +58,9 @@ class TerminalWindow : public WindowOperations {
   void RunHadFailures(const Text&) override {}
 
   int ShowMessage(const Text& message, int style, const Text& caption) override;
+  void NetworkRefused(const Text& words) override;
+  void LinkWithoutId(const Text& line) override;
+  void ShareLinkUnresolved(const Text& address) override;
   void ProcessEvents() override;
   void OpenUrl(const Text& address) override;
   void ShellOpen(const Text& path) override;

@@ -9,11 +9,13 @@
 #include "collect/category_folder.h"
 #include "collect/completed_products.h"
 #include "collect/failure_report.h"
-#include "collect/page_patterns.h"
 #include "collect/picture_queue.h"
 #include "collect/product_folder.h"
+#include "collect/product_links.h"
 #include "collect/product_list_update.h"
+#include "collect/run_failures.h"
 #include "collect/run_state.h"
+#include "collect/share_link.h"
 #include "collect/steps.h"
 #include "http/transfer_engine.h"
 #include "text/text_primitives.h"
@@ -60,11 +62,19 @@ RunEnd CollectionRun(RunContext& context, WindowOperations& window,
   if (!VersionGate(state)) return stop.Requested() ? RunEnd::kStopped : RunEnd::kVersionGate;
   if (stop.Requested()) return RunEnd::kStopped;
 
-  state.IdMatcher.Search(kProductIdPattern, window.LinkText());
-  state.ProductCount = state.IdMatcher.MatchCount();
+  LinkBoxLinks box = ReadLinkBox(window.LinkText());
+  // Told before anything is collected: a seller who pasted a link the run cannot
+  // read learns it while the box is still in front of them.
+  for (const Text& line : box.linesWithoutId) ReportLinkWithoutId(state, line);
+  state.Links = std::move(box.links);
+  state.ProductCount = static_cast<int>(state.Links.size());
   if (state.ProductCount < 1) {
     window.SetStatus("未检测到宝贝ID"_gbk);
     window.SetStartEnabled(true);
+    if (!state.Failures.Empty()) {
+      UpdateFailureLog(context, state.Failures, started);
+      window.RunHadFailures(state.Failures.Summary(FailureLogPath(context.runDirectory)));
+    }
     return RunEnd::kNoProductId;
   }
 
@@ -77,8 +87,18 @@ RunEnd CollectionRun(RunContext& context, WindowOperations& window,
     ProductState& product = state.Product;
     product = ProductState{};
     product.ProductIndex = index;
-    product.MatchedText = state.IdMatcher.MatchText(index);
-    product.ProductId = ReplaceText(product.MatchedText, ".html", "", 1, kAllOccurrences, true);
+    const ProductLink& link = state.Links[index - 1];
+    product.ProductId = link.id;
+    if (!link.shareAddress.empty()) {
+      product.ProductId = SharedProduct(state, link.shareAddress);
+      if (stop.Requested()) return StopRun(state, started);
+      if (product.ProductId.empty()) {
+        ReportShareLinkUnresolved(state, link.shareAddress);
+        continue;
+      }
+    }
+    // Whatever form the link had, the desktop page is what is asked for.
+    product.MatchedText = ConcatText(product.ProductId, ".html");
     product.PageAddress = ProductPageAddress(product.MatchedText);
     // Collected completely before, with these boxes: after the wall, a run that
     // resumes asks the marketplace for nothing it has.

@@ -177,9 +177,10 @@ void ProductStepsDone(RunState& state, int product, const Text& productId) {
   RecordIfComplete(state, product);
 }
 
-void ProductMetWall(RunState& state, int product) {
+void ProductMetWall(RunState& state, int product, bool networkRefused) {
   ProductProgress progress = state.Products[product];
   progress.metWall = true;
+  progress.networkRefused = networkRefused;
   progress.finished = std::time(nullptr);
   state.FinishedProducts.push_back(std::move(progress));
 }

@@ -43,7 +43,7 @@ void CountProductFailure(RunState& state, int product, ProductFailure kind);
 // failures is recorded.
 void ProductStepsDone(RunState& state, int product, const Text& productId);
 // The product's page was the wall: the run ends with it, and the product list says so.
-void ProductMetWall(RunState& state, int product);
+void ProductMetWall(RunState& state, int product, bool networkRefused = false);
 // One of the product's pictures is settled.
 void ProductPictureSettled(RunState& state, int product);
 void ProductPictureQueued(RunState& state, int product);

@@ -8,6 +8,7 @@
 #include "base/gbk.h"
 #include "collect/character_references.h"
 #include "collect/script_literal.h"
+#include "collect/web_address.h"
 #include "text/character_search.h"
 
 namespace tessaly {
@@ -35,12 +36,6 @@ bool StartsWithAnyCase(std::string_view text, std::size_t at, std::string_view l
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-Text WithoutZeros(std::string_view bytes) {
-  Text text(bytes);
-  if (text.find('\0') != Text::npos) std::erase(text, '\0');
   return text;
 }
 
@@ -93,20 +88,6 @@ Text AttributeValue(std::string_view raw) {
   return Text(Trimmed(DecodeCharacterReferences(Text(Trimmed(raw)))));
 }
 
-// The address a picture value stands for, or empty when it is no http(s) address.
-Text PictureAddress(const Text& value) {
-  Text address = WithoutZeros(value);
-  if (address.starts_with("//")) address.insert(0, "https:");
-  for (const std::string_view scheme :
-       {std::string_view("http://"), std::string_view("https://")}) {
-    if (StartsWithAnyCase(address, 0, scheme) && address.size() > scheme.size()) {
-      address.replace(0, scheme.size(), scheme);
-      return address;
-    }
-  }
-  return {};
-}
-
 // The attributes of one tag that decide its picture, each as first written.
 struct ImageAttributes {
   std::optional<Text> lazyloadSource;
@@ -115,7 +96,7 @@ struct ImageAttributes {
 
   Text Picture() const {
     for (const std::optional<Text>* value : {&lazyloadSource, &dataSource, &source}) {
-      if (*value && !(*value)->empty()) return PictureAddress(**value);
+      if (*value && !(*value)->empty()) return WholeWebAddress(**value);
     }
     return {};
   }
@@ -172,13 +153,13 @@ Text DecodeDescriptionDocument(const Bytes& body, const Text& responseHeaders) {
   std::string_view bytes(reinterpret_cast<const char*>(body.data()), body.size());
   // A byte-order mark outweighs the header, as it does in a browser.
   if (bytes.starts_with(kUtf8ByteOrderMark)) {
-    return WithoutZeros(Utf8ToGbk(WithoutZeros(bytes.substr(kUtf8ByteOrderMark.size()))));
+    return WithoutZeroBytes(Utf8ToGbk(WithoutZeroBytes(bytes.substr(kUtf8ByteOrderMark.size()))));
   }
-  const Text plain = WithoutZeros(bytes);
+  const Text plain = WithoutZeroBytes(bytes);
   const std::string charset = HeaderCharset(responseHeaders);
   Text decoded;
-  if (!charset.empty() && CharsetToGbk(plain, charset, decoded)) return WithoutZeros(decoded);
-  if (IsValidUtf8(plain)) return WithoutZeros(Utf8ToGbk(plain));
+  if (!charset.empty() && CharsetToGbk(plain, charset, decoded)) return WithoutZeroBytes(decoded);
+  if (IsValidUtf8(plain)) return WithoutZeroBytes(Utf8ToGbk(plain));
   return plain;
 }
 
@@ -189,7 +170,7 @@ std::optional<std::vector<Text>> OfferDetailsPictures(const Text& document) {
   if (details.is_discarded() || !details.is_object()) return std::nullopt;
   const auto content = details.find("content");
   if (content == details.end() || !content->is_string()) return std::nullopt;
-  return ImageTagPictures(WithoutZeros(Utf8ToGbk(content->get_ref<const std::string&>())));
+  return ImageTagPictures(WithoutZeroBytes(Utf8ToGbk(content->get_ref<const std::string&>())));
 }
 
 std::vector<Text> ImageTagPictures(const Text& html) {

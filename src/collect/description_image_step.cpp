@@ -15,9 +15,9 @@ namespace {
 // script holding the description's HTML, served in UTF-8 more often than not and
 // with the pictures in img tags of any host; a document of another form falls back
 // to the classic reading of its whole text.
-std::vector<Text> DocumentPictures(PageLayout layout, const Text& document,
+std::vector<Text> DocumentPictures(DescriptionForm form, const Text& document,
                                    const PageAnswer& answer) {
-  if (layout == PageLayout::kClassic) return DescriptionPictureAddresses(document);
+  if (form == DescriptionForm::kMarkers) return DescriptionPictureAddresses(document);
   const Text decoded = DecodeDescriptionDocument(answer.body, answer.headers);
   if (std::optional<std::vector<Text>> pictures = OfferDetailsPictures(decoded)) {
     return std::move(*pictures);
@@ -42,8 +42,9 @@ void DescriptionImageStep(RunState& state) {
     ReportPageFailure(state, PageFailure::Page::kDescriptionDocument, documentAddress, status,
                       complete, answer);
   }
-  SavePictures(state, NumberedPictureJobs(
-                          DocumentPictures(state.Product.Page.layout, document, answer), folder));
+  SavePictures(state,
+               NumberedPictureJobs(
+                   DocumentPictures(state.Product.Page.descriptionForm, document, answer), folder));
 }
 
 }  // namespace tessaly

@@ -107,6 +107,19 @@ std::string FailureReport::PageUntitled(const Text& address, const Text& keptPag
   return Add(line);
 }
 
+// The box names each link in the system's own words, as the rest of the box is;
+// the line, as every line, is in the user's language.
+std::string FailureReport::LinkWithoutId(const Text& line) {
+  links_.push_back(ConcatText("链接中没有找到宝贝ID："_gbk, Utf8ToGbk(OneLine(line))));
+  return Add(InLanguage("no product id found in the link: ", "链接中没有找到宝贝ID：") +
+             OneLine(line));
+}
+
+std::string FailureReport::ShareLinkUnresolved(const Text& address) {
+  links_.push_back(ConcatText("分享链接未能解析："_gbk, Utf8ToGbk(OneLine(address))));
+  return Add(InLanguage("share link led to no product: ", "分享链接未能解析：") + OneLine(address));
+}
+
 std::string FailureReport::PictureFailed(const PictureFailure& failure) {
   using Outcome = PictureFailure::Outcome;
   ++pictures_;
@@ -165,6 +178,12 @@ Text FailureReport::Summary(const Text& logPath) const {
   }
   text += ConcatText(ToText(pictures_), " 张图片未能下载，"_gbk, ToText(writes_),
                      " 个文件或文件夹未能写入。"_gbk);
+  // The links are the seller's own: each is named, so it can be mended and pasted
+  // again, up to a box's worth.
+  constexpr std::size_t kLinksNamed = 10;
+  for (std::size_t i = 0; i < links_.size() && i < kLinksNamed; ++i)
+    text += ConcatText("\r\n", links_[i]);
+  if (links_.size() > kLinksNamed) text += "\r\n……"_gbk;
   text += ConcatText("\r\n每一处都写在 "_gbk, logPath, " 里。"_gbk);
   return text;
 }

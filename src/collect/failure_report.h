@@ -23,6 +23,10 @@ class FailureReport {
   // `keptPage`: where the page's bytes were kept; empty when they could not be.
   std::string PageUntitled(const Text& address, const Text& keptPage);
   std::string PictureFailed(const PictureFailure& failure);
+  // A line of the link box that names the marketplace but no product.
+  std::string LinkWithoutId(const Text& line);
+  // A share link that led to no product.
+  std::string ShareLinkUnresolved(const Text& address);
   // A folder or a file that could not be made, and why (the system's error; empty
   // when not known); a folder is told once a run. Empty when the folder was told
   // already.
@@ -32,12 +36,13 @@ class FailureReport {
   int Pages() const { return pages_; }                           // that did not arrive whole
   int UnrecognisedPages() const { return unrecognised_pages_; }  // arrived without a title
   int Pictures() const { return pictures_; }
+  int Links() const { return static_cast<int>(links_.size()); }  // that named no product
   int Writes() const { return writes_; }
   const std::vector<std::string>& Lines() const { return lines_; }
 
-  // The box the app shows after a run with failures: how many of each, and where
-  // the log is (GBK). A file that stands in a folder's place counts once, however
-  // many lines it caused.
+  // The box the app shows after a run with failures: how many of each, the links
+  // that named no product, and where the log is (GBK). A file that stands in a
+  // folder's place counts once, however many lines it caused.
   Text Summary(const Text& logPath) const;
 
  private:
@@ -50,8 +55,9 @@ class FailureReport {
 
   std::vector<std::string> lines_;
   std::set<Text> folders_;
-  std::set<Text> blocked_;  // the files in a folder's place that were counted
-  int repeats_ = 0;         // lines that a counted file in a folder's place caused again
+  std::set<Text> blocked_;   // the files in a folder's place that were counted
+  int repeats_ = 0;          // lines that a counted file in a folder's place caused again
+  std::vector<Text> links_;  // their lines for the box, GBK
   int pages_ = 0;
   int unrecognised_pages_ = 0;
   int pictures_ = 0;

@@ -8,8 +8,6 @@
 // GBK bytes, as a constant cannot convert its UTF-8 source form.
 namespace tessaly {
 
-// A product ID in the link box, "612345678901.html".
-inline constexpr char kProductIdPattern[] = "\\d{12}[.]html";
 // A gallery picture; the group is the size suffix (".400x400" and the like) that
 // the gallery puts before the extension.
 inline constexpr char kGalleryPicturePattern[] =

@@ -71,11 +71,11 @@ std::vector<Text> DescriptionPictureAddresses(const Text& document) {
   return AllMatches(kDescriptionPicturePattern, document);
 }
 
-std::vector<SkuPicture> SkuPictures(const Text& page, Desktop* events) {
+std::vector<SkuPicture> SkuPictures(const Text& page) {
   const Text options = Between(page, kSkuOptionsMarkers);
   TextArray names;
   AllTextsBetween(options, kSkuNameMarkers.left, kSkuNameMarkers.right, names, false, 0, {}, {},
-                  false, false, 0, events);
+                  false, false, 0);
   std::vector<SkuPicture> pictures;
   int index = 0;
   for (Text& address : AllMatches(kSkuPicturePattern, options)) {

@@ -33,8 +33,7 @@ std::vector<Text> DescriptionPictureAddresses(const Text& document);
 // under. Names and pictures are paired by position alone: an option without a name
 // shifts the pairs, so a picture past the last name is named after its 1-based
 // position instead.
-// Pending events go through `events`, when given, while the names are scanned.
-std::vector<SkuPicture> SkuPictures(const Text& page, Desktop* events = nullptr);
+std::vector<SkuPicture> SkuPictures(const Text& page);
 
 // The file name, with ".jpg", of the SKU picture at 1-based `position` whose option
 // is called `name`: SanitizeName'd and fitted to the file system, or the position

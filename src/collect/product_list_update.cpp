@@ -42,6 +42,9 @@ std::vector<std::string> FilesIn(const Text& category, const std::string& folder
 }
 
 std::string StateOf(const ProductProgress& product) {
+  // New cookies would not help a refused network; the list says what would.
+  if (product.metWall && product.networkRefused)
+    return "不完整：当前网络被拒绝访问，请稍后再采集或更换网络";
   if (product.metWall) return "不完整：遇到防采集，请更新cookies后再采集";
   if (!product.firstFailure) return "完整";
   std::string reason;

@@ -2,22 +2,22 @@
 
 #include <vector>
 
-#include "base/desktop.h"
 #include "base/text.h"
 
 // A product page read once into what the steps take from it. The marketplace has
-// served its pages in three layouts over the years; each has a reader of its own,
-// chosen by what the page carries, and every reader is a pure function of the
-// decoded page text.
+// served its pages in several layouts over the years; each has a reader of its own
+// (collect/readers/), chosen by what the page carries, and every reader is a pure
+// function of the decoded page text.
 namespace tessaly {
 
 enum class PageLayout {
   kClassic,  // meta tags and markup markers (pages of about 2015-2018)
   kCurrent,  // window.context=(function(b,d){...})(window.contextPath,{...});
   kModules,  // window.__INIT_DATA={"data":{...modules...},"globalData":{...}}
+  kPhone,    // the same, with the phone page's components
 };
 
-// "classic", "current" or "modules".
+// "classic", "current", "modules" or "phone".
 const char* PageLayoutName(PageLayout layout);
 
 // A picture of an SKU option and the file name it is saved under, with ".jpg".
@@ -25,6 +25,11 @@ struct SkuPicture {
   Text address;
   Text fileName;
 };
+
+// How the description document holds its pictures: found by their markers in the
+// document as the request decoded it (the classic pages' documents), or in the
+// script of HTML today's documents are, decoded by their own rule.
+enum class DescriptionForm { kMarkers, kScript };
 
 // What a product page holds, as GBK texts.
 struct ProductPage {
@@ -37,13 +42,13 @@ struct ProductPage {
   std::vector<Text> gallery;  // full-size picture addresses, in page order
   std::vector<SkuPicture> skus;
   Text descriptionAddress;  // the document that holds the description's pictures
-  Text videoAddress;        // the main video; empty when there is none
+  DescriptionForm descriptionForm = DescriptionForm::kMarkers;
+  Text videoAddress;  // the main video; empty when there is none
 };
 
-// Reads the page by the first layout it carries: current, then modules, then
+// Reads the page by the first layout it carries: current, modules, phone, then
 // classic. Never fails: a page no reader understands gives a classic product with
 // whatever its markers yield, which is an empty title for a page without a product.
-// Pending events go through `events`, when given, while the classic reader scans.
-ProductPage ReadProductPage(const Text& page, Desktop* events = nullptr);
+ProductPage ReadProductPage(const Text& page);
 
 }  // namespace tessaly

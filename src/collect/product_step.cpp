@@ -9,6 +9,7 @@
 #include "collect/completed_products.h"
 #include "collect/cookie_file.h"
 #include "collect/cookie_page_address.h"
+#include "collect/description_document.h"
 #include "collect/file_name.h"
 #include "collect/page_request.h"
 #include "collect/picture_queue.h"
@@ -18,6 +19,7 @@
 #include "collect/steps.h"
 #include "collect/unread_page.h"
 #include "collect/wall_check.h"
+#include "http/response_decoding.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -26,13 +28,30 @@ namespace {
 // How long a product page may stay silent before any page of the run has answered.
 constexpr int kFirstPageSilenceSeconds = 15;
 
-void StopAtWall(RunState& state, const Text& pageAddress) {
+void StopAtWall(RunState& state, const Text& pageAddress, Wall wall) {
   WindowOperations& window = state.Window;
-  window.SetStatus("遇到防采集，请更新cookies"_gbk);
-  window.SetStartEnabled(true);
   // Set before the window opens, so its link already leads to the blocked page.
   state.Context.cookiePage.Set(pageAddress);
+  if (wall == Wall::kRefusedNetwork) {
+    // New cookies would not help: sending the seller to the settings again and
+    // again would only send them in circles.
+    const Text words = "遇到防采集：当前网络被拒绝访问，更新 Cookie 无用，请稍后再试或更换网络"_gbk;
+    window.SetStatus(words);
+    window.SetStartEnabled(true);
+    window.NetworkRefused(words);
+    return;
+  }
+  window.SetStatus("遇到防采集，请更新cookies"_gbk);
+  window.SetStartEnabled(true);
   window.OpenSettingsWindow();
+}
+
+// A page that declares its character set late, or not at all, is read as its
+// answer says: by the Content-Type's charset, else as UTF-8 when its bytes are
+// that, else as GBK.
+Text ProductPageText(Text decoded, const PageAnswer& answer) {
+  if (decoded.empty() || DeclaresCharset(answer.body)) return decoded;
+  return DecodeDescriptionDocument(answer.body, answer.headers);
 }
 
 // Told as the version gate tells it, before the seller has waited through every link
@@ -75,8 +94,10 @@ bool ProductStep(RunState& state) {
   // Until a page of the run has answered, a server that says nothing is told as no
   // network, quickly and without retries: a seller should not wait minutes for it.
   const int silentSeconds = state.ProductPageAnswered ? 0 : kFirstPageSilenceSeconds;
-  product.PageText = RequestPage(state, pageAddress, &product.CookieText, &status, &pageComplete,
-                                 &answer, ProductPageHeaders(state.Settings), silentSeconds);
+  product.PageText =
+      ProductPageText(RequestPage(state, pageAddress, &product.CookieText, &status, &pageComplete,
+                                  &answer, ProductPageHeaders(state.Settings), silentSeconds),
+                      answer);
   if (state.Context.stop.Requested()) return false;
   if (answer.answered) {
     state.ProductPageAnswered = true;
@@ -90,7 +111,10 @@ bool ProductStep(RunState& state) {
 
   // The page is read here once; the steps after this one take what they need from
   // the product and never read the page again.
-  product.Page = ReadProductPage(product.PageText, &state.Window);
+  // A long page takes a while to read: the window stays answering either side.
+  ProcessEventsOf(&state.Window);
+  product.Page = ReadProductPage(product.PageText);
+  ProcessEventsOf(&state.Window);
   const Text& title = product.Page.title;
   ProductProgress& progress = state.Products[product.ProductIndex];
   progress.id = product.ProductId;
@@ -98,11 +122,12 @@ bool ProductStep(RunState& state) {
   progress.title = title;
   progress.itemNumber = product.Page.itemNumber;
   progress.price = product.Page.price;
-  if (MeetsWall(product.PageText, product.Page, answer.finalAddress)) {
+  if (const Wall wall = WallOf(product.PageText, product.Page, answer.finalAddress);
+      wall != Wall::kNone) {
     // The product before has its pictures whole and in place before the run ends.
     SettlePictures(state);
-    ProductMetWall(state, product.ProductIndex);
-    StopAtWall(state, pageAddress);
+    ProductMetWall(state, product.ProductIndex, wall == Wall::kRefusedNetwork);
+    StopAtWall(state, pageAddress, wall);
     return false;
   }
   // The wall is a report of its own; anything else that is not the whole page is

@@ -50,6 +50,16 @@ void ReportPageUntitled(RunState& state, const Text& address, const Text& keptPa
   state.Window.PageUntitled(address, keptPage);
 }
 
+void ReportLinkWithoutId(RunState& state, const Text& line) {
+  state.Failures.LinkWithoutId(line);
+  state.Window.LinkWithoutId(line);
+}
+
+void ReportShareLinkUnresolved(RunState& state, const Text& address) {
+  state.Failures.ShareLinkUnresolved(address);
+  state.Window.ShareLinkUnresolved(address);
+}
+
 void ReportPictureFailure(RunState& state, int product, const PictureFailure& failure) {
   CountProductFailure(state, product, ProductFailure::kPicture);
   state.Failures.PictureFailed(failure);

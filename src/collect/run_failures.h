@@ -22,6 +22,11 @@ bool ReportPageFailure(RunState& state, PageFailure::Page page, const Text& addr
 // bytes were kept (empty: they could not be).
 void ReportPageUntitled(RunState& state, const Text& address, const Text& keptPage);
 
+// The link box's lines that name the marketplace but no product, and share links that
+// led to none: each a failure of the run, not of any product.
+void ReportLinkWithoutId(RunState& state, const Text& line);
+void ReportShareLinkUnresolved(RunState& state, const Text& address);
+
 void ReportPictureFailure(RunState& state, int product, const PictureFailure& failure);
 
 // A file that could not be written, or a folder that could not be made; a folder

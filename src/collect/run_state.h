@@ -13,6 +13,7 @@
 
 #include "base/text.h"
 #include "collect/failure_report.h"
+#include "collect/product_links.h"
 #include "collect/product_page.h"
 #include "collect/run_context.h"
 #include "collect/run_settings.h"
@@ -54,6 +55,7 @@ struct ProductProgress {
   int pictureFailures = 0;
   int writeFailures = 0;
   bool metWall = false;
+  bool networkRefused = false;  // the wall was the refusal of the whole network
   // As its page gave them (GBK), and its folder in the category folder.
   Text link;
   Text title;
@@ -88,8 +90,8 @@ inline constexpr int kNoProduct = 0;
 // steps are written in, as RunState's do.
 struct ProductState {
   int ProductIndex = 0;  // 1-based, in the order the link box names the products
-  Text MatchedText;      // twelve digits and ".html", as the link box gives them
-  Text ProductId;        // MatchedText without ".html"
+  Text MatchedText;      // the product id and ".html", whatever form its link had
+  Text ProductId;        // the whole run of digits the link names
   // ProductId made safe as a file name: the information file's and the kept page's.
   Text ProductFileStem;
   Text PageAddress;
@@ -115,7 +117,7 @@ struct RunState {
   Text CategoryFolder;  // relative to the run directory, always ends with a separator
   Text RemoteVersionText;
   Text LocalVersionText;
-  PatternMatcher IdMatcher;
+  std::vector<ProductLink> Links;  // the link box's products, in order
   int ProductCount = 0;
   // The product the run is at.
   ProductState Product;

@@ -1,46 +1,44 @@
 #include "collect/wall_check.h"
 
-#include <array>
+#include <string>
 
-#include "collect/page_yield.h"
+#include "collect/readers/page_reader.h"
 #include "config/hosts.h"
-#include "text/text_primitives.h"
+#include "http/request_url.h"
 
 namespace tessaly {
 namespace {
 
-// The slider check's own words: its form, its token, its widget.
-constexpr std::array<const char*, 3> kCheckPageMarkers = {"_____tmd_____", "x5secdata",
-                                                          "nocaptcha"};
+// The login host the marketplace shares with its sister marketplace.
+constexpr std::string_view kSharedLoginHost = "login.taobao.com";
 
 bool EndedAtWall(std::string_view address) {
-  const std::size_t scheme = address.find("://");
-  if (scheme == std::string_view::npos) return false;
-  address.remove_prefix(scheme + 3);
-  const std::size_t hostEnd = address.find_first_of("/?#");
-  std::string_view host = address.substr(0, hostEnd);
-  if (const std::size_t at = host.rfind('@'); at != std::string_view::npos) {
-    host.remove_prefix(at + 1);
-  }
-  host = host.substr(0, host.find(':'));
-  if (CompareText(Text(host), hosts::kLoginHost, false) == 0) return true;
-  if (hostEnd == std::string_view::npos || address[hostEnd] != '/') return false;
-  const std::string_view path =
-      address.substr(hostEnd, address.find_first_of("?#", hostEnd) - hostEnd);
-  return path.find("/punish") != std::string_view::npos;
+  const std::optional<UrlOrigin> origin = HttpOrigin(std::string(address));
+  if (!origin) return false;
+  if (origin->host == hosts::kLoginHost || origin->host == kSharedLoginHost) return true;
+  return UrlPath(std::string(address)).find("/punish") != std::string::npos;
+}
+
+// The refusal of a whole network: the check's configuration says "deny", or names
+// the blocklist of cloud addresses.
+bool RefusesNetwork(const Text& page) {
+  return page.find("\"action\":\"deny\"") != Text::npos || page.find("cloud_ip_bl") != Text::npos;
 }
 
 }  // namespace
 
-bool MeetsWall(const Text& page, const ProductPage& product, std::string_view finalAddress) {
-  if (EndedAtWall(finalAddress)) return true;
-  if ((product.layout == PageLayout::kClassic || product.title.empty()) && MeetsClassicWall(page))
-    return true;
-  if (!product.title.empty()) return false;
-  for (const char* marker : kCheckPageMarkers) {
-    if (FindText(page, marker, 1, false) != -1) return true;
+Wall WallOf(const Text& page, const ProductPage& product, std::string_view finalAddress) {
+  const bool withoutProduct = product.title.empty();
+  if (withoutProduct && RefusesNetwork(page)) return Wall::kRefusedNetwork;
+  if (EndedAtWall(finalAddress)) return Wall::kCheck;
+  if (ReaderOf(product.layout).meetsWall(page, product)) return Wall::kCheck;
+  // A page without a product may be any layout's wall: a check page carries no
+  // layout of its own.
+  if (!withoutProduct) return Wall::kNone;
+  for (const PageReader* reader : PageReaders()) {
+    if (reader->meetsWall(page, product)) return Wall::kCheck;
   }
-  return false;
+  return Wall::kNone;
 }
 
 }  // namespace tessaly

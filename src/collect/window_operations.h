@@ -66,6 +66,10 @@ class WindowOperations : public Desktop {
   // Opens the cookie settings window modally, without owner; returns when the user
   // has closed it.
   virtual void OpenSettingsWindow() = 0;
+  // Told when the run stops because the marketplace refuses the whole network, after
+  // `words` (what to do) went into the status: fresh cookies would not help, so no
+  // settings window opens. The desktop apps show the words in a box without owner.
+  virtual void NetworkRefused(const Text& words) { ShowMessage(words, 0, "提示"_gbk); }
   // Told after every picture the run has written whole (progress displays).
   virtual void ImageSaved(const Text& /*path*/) {}
   // Told for every picture that failed, was cut off or answered with an error.
@@ -84,6 +88,11 @@ class WindowOperations : public Desktop {
                               int /*tries*/) {}
   // Told when a request that was tried again brought its answer in the end.
   virtual void RequestRecovered(const Text& /*address*/) {}
+  // Told at the run's start for a line of the link box that names the marketplace
+  // but no product, each such line once.
+  virtual void LinkWithoutId(const Text& /*line*/) {}
+  // Told when a share link led to no product; the run goes on with the others.
+  virtual void ShareLinkUnresolved(const Text& /*address*/) {}
   // Told when a run that resumes skips a product an earlier run collected completely.
   virtual void ProductSkipped(const Text& /*address*/) {}
   // Told when a folder or a file of the run could not be made or written; `why` is

@@ -64,4 +64,12 @@ std::string UrlPath(const std::string& curlUrl) {
   return path.empty() ? "/" : path;
 }
 
+std::string ResolvedAddress(const std::string& base, const std::string& location) {
+  CurlUrl url(curl_url());
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK ||
+      curl_url_set(url.get(), CURLUPART_URL, location.c_str(), 0) != CURLUE_OK)
+    return {};
+  return UrlPart(url.get(), CURLUPART_URL);
+}
+
 }  // namespace tessaly

@@ -28,4 +28,8 @@ std::optional<UrlOrigin> HttpOrigin(const std::string& curlUrl);
 // address names none, empty when it cannot be split.
 std::string UrlPath(const std::string& curlUrl);
 
+// `location` (a redirect's target, perhaps relative) as an absolute address, read
+// against `base`; empty when either cannot be read.
+std::string ResolvedAddress(const std::string& base, const std::string& location);
+
 }  // namespace tessaly

@@ -24,6 +24,15 @@ std::string_view WithoutUtf8Signature(std::string_view bytes, const Text& charse
 
 }  // namespace
 
+bool DeclaresCharset(const Bytes& body) {
+  // Looked for as DecodeResponseText looks: in the text without its zero bytes.
+  Text text(body.begin(), body.end());
+  std::erase(text, '\0');
+  PatternMatcher matcher;
+  return matcher.Search(kCharsetDeclarationPattern, TextLeft(text, kDeclarationWindow)) &&
+         !matcher.SubMatchText(1, 1).empty();
+}
+
 Text DecodeResponseText(const Bytes& body, Desktop* events) {
   // A text holds no zero byte; one in a page is dropped rather than made the page's
   // end, which would lose everything after it.

@@ -9,6 +9,9 @@ namespace tessaly {
 // the first 1024 bytes only.
 inline constexpr char kCharsetDeclarationPattern[] = "<meta.+?charset=[^\\w]?([-\\w]+)";
 
+// Whether the first 1024 bytes of the body declare a character set.
+bool DeclaresCharset(const Bytes& body);
+
 // The result text of a page: its bytes taken as GBK text, unless a meta tag in the
 // first 1024 bytes declares another character set (any name but exactly "gbk" or
 // "gb2312"); then the whole body is decoded from that set. An unknown name leaves

@@ -578,6 +578,41 @@ TEST_F(CollectCliTest, AntiScrapingWallEndsWithCodeThreeAndSaysWhereTheCookiesGo
   EXPECT_FALSE(NativeExists(run_directory_.Join("阿里巴巴/夏季新款_纯棉T恤")));
 }
 
+// No cookie gets past a refused network: the seller is told so, and how to come
+// back, rather than where the cookies go.
+TEST_F(CollectCliTest, ARefusedNetworkEndsWithCodeThreeAndSaysCookiesWillNotHelp) {
+  const std::string refused = "1007511748868";
+  marketplace_.SetProductPage(refused,
+                              "<html><body><script>window._config_ = {\"action\":\"deny\"};"
+                              "</script></body></html>");
+
+  const CollectorResult result =
+      Collect(Link(Cup()) + "\n" + FixtureMarketplace::ProductLink(refused) + "\n" + Link(Shirt()));
+
+  EXPECT_EQ(result.exit_code, 3) << result.Shown();
+  const Lines progress = ProgressLines(3);
+  EXPECT_EQ(result.OutLines(),
+            (Lines{kStarted, progress[0], progress[1],
+                   "遇到防采集：当前网络被拒绝访问，更新 Cookie 无用，请稍后再试或更换网络"}));
+  EXPECT_FALSE(Contains(result.err, "save the Cookie header value")) << result.err;
+  EXPECT_TRUE(Contains(result.err, "--resume")) << result.err;
+}
+
+// Links that name the marketplace but no product are named, and the run goes on with
+// the others; so does a share link that leads nowhere.
+TEST_F(CollectCliTest, LinksWithoutAProductAreNamedAndEndWithCodeFour) {
+  const std::string gone = FixtureMarketplace::ShareLink("Gone9");
+  const CollectorResult result =
+      Collect(Link(Cup()) + "\nhttps://detail.1688.com/offer/12345.html\n" + gone, {"--no-main"});
+
+  EXPECT_EQ(result.exit_code, 4) << result.Shown();
+  EXPECT_TRUE(Contains(result.err,
+                       "no product id found in the link: https://detail.1688.com/offer/12345.html"))
+      << result.err;
+  EXPECT_TRUE(Contains(result.err, "share link led to no product: " + gone)) << result.err;
+  EXPECT_TRUE(NativeExists(run_directory_.Join("阿里巴巴/" + Cup().title)));
+}
+
 TEST_F(CollectCliTest, UnusableInputsEndWithCodeSixtySixBeforeAnyRequest) {
   const std::string file_in_the_way = files_.Join("a-file");
   WriteNativeFile(file_in_the_way, "x");

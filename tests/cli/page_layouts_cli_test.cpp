@@ -58,11 +58,8 @@ std::vector<std::string> AddressesRequested(const FixtureMarketplace& marketplac
 TEST(PageLayoutsCliTest, TheDemoCatalogueGivesTheSameTreeInEveryLayout) {
   std::map<std::string, std::string> classic;
   for (const PageLayout layout :
-       {PageLayout::kClassic, PageLayout::kCurrent, PageLayout::kModules}) {
-    const char* name = layout == PageLayout::kClassic   ? "classic"
-                       : layout == PageLayout::kCurrent ? "current"
-                                                        : "modules";
-    SCOPED_TRACE(name);
+       {PageLayout::kClassic, PageLayout::kCurrent, PageLayout::kModules, PageLayout::kPhone}) {
+    SCOPED_TRACE(PageLayoutName(layout));
     FixtureMarketplace marketplace;
     MarketplaceSeams seams(marketplace);
     const std::vector<FixtureProduct> products =

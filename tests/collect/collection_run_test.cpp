@@ -70,11 +70,11 @@ TEST_F(CollectionRunTest, ReportsProgressForEveryLinkInOrder) {
                                     "下载完毕,点击查看！",
                                 }));
   EXPECT_TRUE(window_.start_enabled());
-  // Case is ignored when finding, the ending is kept as written, and thirteen
-  // digits give their last twelve.
+  // Case is ignored when finding; the page asked for is the product's own, whatever
+  // the link's ending looked like, and thirteen digits are the whole id.
   EXPECT_EQ(ProductPagesRequested(),
-            (std::vector<std::string>{"/offer/111111111111.html", "/offer/222222222222.HTML",
-                                      "/offer/333333333333.html"}));
+            (std::vector<std::string>{"/offer/111111111111.html", "/offer/222222222222.html",
+                                      "/offer/3333333333333.html"}));
 }
 
 TEST_F(CollectionRunTest, DuplicatedLinkIsCollectedTwice) {

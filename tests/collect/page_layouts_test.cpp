@@ -4,7 +4,7 @@
 
 #include "marketplace_run_fixture.h"
 
-// The marketplace has served one product in three page layouts over the years; a run
+// The marketplace has served one product in four page layouts over the years; a run
 // files the same folder tree, byte for byte, whichever layout it meets.
 namespace tessaly::testing {
 namespace {
@@ -114,7 +114,7 @@ TEST_P(PageLayoutsTest, EveryLayoutFilesTheSameTreeByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PageLayoutsTest,
                          ::testing::Values(PageLayout::kClassic, PageLayout::kCurrent,
-                                           PageLayout::kModules),
+                                           PageLayout::kModules, PageLayout::kPhone),
                          [](const ::testing::TestParamInfo<PageLayout>& info) {
                            switch (info.param) {
                              case PageLayout::kClassic:
@@ -123,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PageLayoutsTest,
                                return "Current";
                              case PageLayout::kModules:
                                return "Modules";
+                             case PageLayout::kPhone:
+                               return "Phone";
                            }
                            return "Unknown";
                          });

@@ -102,6 +102,20 @@ TEST_F(ProductListRunTest, TheWallNeverReplacesARowOfWhatIsThere) {
             }));
 }
 
+TEST_F(ProductListRunTest, AProductBehindARefusedNetworkSaysWhatWouldHelp) {
+  const FixtureProduct cup = Product("720000000008", "杯子");
+  marketplace_.AddProduct(cup);
+  const std::string id = "720000000009";
+  marketplace_.SetProductPage(id, "<script>window._config_={\"action\":\"deny\"}</script>");
+  PasteLinks({cup.id, id});
+  ASSERT_EQ(Run(), RunEnd::kAntiScraping);
+
+  EXPECT_EQ(Summary(Rows()),
+            (std::vector<std::string>{
+                "720000000008|杯子|=SUM(1)|杯子|2/1/1/0|完整",
+                "720000000009||||0/0/0/0|不完整：当前网络被拒绝访问，请稍后再采集或更换网络"}));
+}
+
 TEST_F(ProductListRunTest, AListThatCannotBeWrittenIsAFailureLikeAnyFile) {
   const FixtureProduct cup = Product("730000000001", "杯子");
   marketplace_.AddProduct(cup);

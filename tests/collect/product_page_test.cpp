@@ -187,6 +187,148 @@ TEST(ProductPageTest, ModulesLayout) {
              {PageLayout::kModules, "竹筷", "", "8.80", {kPic2}, {}, "", ""});
 }
 
+// Pages append every option's picture to their main pictures, some only the first
+// few: what the page shows as its main pictures is what stays.
+TEST(ProductPageTest, MainPicturesWithoutTheSkuTail) {
+  constexpr char kPic3[] = "https://cbu01.alicdn.com/img/ibank/O1CN01c.jpg";
+  constexpr char kWhite[] = "https://cbu01.alicdn.com/img/ibank/white.jpg";
+  // Two option lists, both with pictures: the tail runs through them in order.
+  const std::string skuProps = std::string("[{\"value\":[{\"name\":\"红\",\"imageUrl\":\"") + kRed +
+                               "\"},{\"name\":\"白\",\"imageUrl\":\"" + kWhite +
+                               "\"}]},{\"value\":[{\"name\":\"L\","
+                               "\"imageUrl\":\"" +
+                               kBlack + "\"}]}]";
+  const auto quoted = [](std::vector<std::string> addresses) {
+    std::string json = "[";
+    for (const std::string& address : addresses)
+      json += (json.size() > 1 ? ",\"" : "\"") + address + "\"";
+    return json + "]";
+  };
+  const auto records = [](std::vector<std::string> addresses) {
+    std::string json = "[";
+    for (const std::string& address : addresses)
+      json +=
+          (json.size() > 1 ? ",{" : "{") + std::string("\"fullPathImageURI\":\"") + address + "\"}";
+    return json + "]";
+  };
+  const auto current = [&](const std::string& gallery, const std::string& j, const std::string& g) {
+    return CurrentPage("{\"productTitle\":{\"fields\":{\"title\":\"t\"}},\"gallery\":{\"fields\":" +
+                           gallery + "},\"Root\":{\"fields\":{\"dataJson\":{" + j +
+                           "\"skuModel\":{\"skuProps\":" + skuProps + "}}}}}",
+                       g);
+  };
+  struct Case {
+    const char* name;
+    std::string page;
+    std::vector<std::string> gallery;
+  };
+  const Case cases[] = {
+      {"every option's picture after the main ones",
+       current("{\"offerImgList\":" + quoted({kPic1, kPic2, kPic3, kRed, kWhite, kBlack}) + "}", "",
+               "{}"),
+       {kPic1, kPic2, kPic3}},
+      {"only the first few options' pictures",
+       current("{\"offerImgList\":" + quoted({kPic1, kPic2, kRed}) + "}", "", "{}"),
+       {kPic1, kPic2}},
+      {"a main picture reused as an option's stays",
+       current("{\"offerImgList\":" + quoted({kRed, kPic1, kRed, kWhite}) + "}", "", "{}"),
+       {kRed, kPic1}},
+      {"a list of option pictures alone stays whole",
+       current("{\"offerImgList\":" + quoted({kRed, kWhite, kBlack}) + "}", "", "{}"),
+       {kRed, kWhite, kBlack}},
+      {"options out of order are no tail",
+       current("{\"offerImgList\":" + quoted({kPic1, kWhite, kBlack}) + "}", "", "{}"),
+       {kPic1, kWhite, kBlack}},
+      {"mainImage before every other list",
+       current("{\"mainImage\":" + quoted({kPic3}) + ",\"offerImgList\":" + quoted({kPic1}) + "}",
+               "", "{\"mainImageList\":" + records({kPic2}) + "}"),
+       {kPic3}},
+      {"the offer's mainImageList before offerImgList",
+       current("{\"offerImgList\":" + quoted({kPic1}) + "}", "",
+               "{\"mainImageList\":" + records({kPic2, kRed}) + "}"),
+       {kPic2}},
+      {"images last, without its tail too",
+       current("{}", "\"images\":" + records({kPic2, kPic1, kRed, kWhite}) + ",", "{}"),
+       {kPic2, kPic1}},
+      {"the modules page's list",
+       ModulesPage(std::string("{") + Module("od-pc-offer-title", "{\"title\":\"t\"}") + "," +
+                       Module("pc-od-main-pic",
+                              "{\"offerImgList\":" + quoted({kPic1, kPic2, kRed, kWhite}) + "}") +
+                       "}",
+                   "{\"skuModel\":{\"skuProps\":" + skuProps + "}}"),
+       {kPic1, kPic2}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Read(c.page).gallery, c.gallery) << c.name;
+}
+
+std::string PhonePage(const std::string& components, const std::string& global = "{}") {
+  return "<html><head><meta charset=\"utf-8\"></head><body><script>\n"
+         "window.__GLOBAL_DADA={\"isWap\":true,\"x\":{\"data\":[]}};\n"
+         "window.__INIT_DATA={\"data\":" +
+         components + ",\"globalData\":" + global + "}\n</script></body></html>";
+}
+
+std::string Component(int key, const std::string& type, const std::string& data) {
+  std::string component = "\"";
+  component += std::to_string(key);
+  component += "\":{\"componentType\":\"@ali/";
+  component += type;
+  component += "\",\"data\":";
+  component += data;
+  component += "}";
+  return component;
+}
+
+TEST(ProductPageTest, PhoneLayout) {
+  const std::string mainPic =
+      std::string("{\"offerImgList\":[\"") + kPic1 + "\",\"" + kPic2 + "\",\"" + kRed + "\",\"" +
+      kBlack + "\"],\"videoUrl\":\"" + kVideo + "\",\"offerInfoModel\":{\"title\":\"别的\"}," +
+      "\"skuImages\":[{\"imgUrl\":\"" + kRed + "\",\"name\":\"红色\"},{\"imgUrl\":\"//cbu01." +
+      "alicdn.com/img/ibank/black.jpg\",\"name\":\"黑/"
+      "白（加厚）\"},{\"imgUrl\":\"\",\"name\":\"x\"}]}";
+  const std::string full =
+      std::string("{") + Component(1, "cmod-od-wap-main-pic", mainPic) + "," +
+      Component(2, "cmod-od-wap-offer-title", "{\"title\":\"纯棉 T恤 &amp; 袜\"}") + "," +
+      Component(3, "cmod-od-wap-offer-price",
+                "{\"priceModel\":{\"currentPrices\":[{\"price\":\"5.00\"}]}}") +
+      "," +
+      Component(4, "cmod-od-wap-offer-attribute",
+                "{\"propsList\":[{\"name\":\"品牌\",\"value\":\"其他\"},{\"name\":\"货号\","
+                "\"value\":\"W-1\"}]}") +
+      "," +
+      Component(5, "cmod-odw-basic-description", std::string("{\"detailUrl\":\"") + kDoc + "\"}") +
+      "}";
+  const std::string global =
+      "{\"tempModel\":{\"offerTitle\":\"又一个\"},\"orderParamModel\":{\"orderParam\":{"
+      "\"skuParam\":{\"skuRangePrices\":[{\"price\":\"5.00\"},{\"price\":\"4.50\"}]}}}}";
+  ExpectRead("every field where it belongs", PhonePage(full, global),
+             {PageLayout::kPhone,
+              "纯棉 T恤 & 袜",
+              "W-1",
+              "4.50-5.00",
+              {kPic1, kPic2},
+              kSkuFiles,
+              kDoc,
+              kVideo});
+
+  const std::string sparse =
+      std::string("{") +
+      Component(1, "cmod-od-wap-main-pic",
+                "{\"offerInfoModel\":{\"title\":\"主图里的标题\"},\"videoUrl\":\"\"}") +
+      "," +
+      Component(2, "cmod-od-wap-offer-price",
+                "{\"priceModel\":{\"currentPrices\":[{\"price\":\"1.40\"},{\"price\":\"5\"}]}}") +
+      "}";
+  const std::string sparseGlobal =
+      std::string("{\"images\":[{\"fullPathImageURI\":\"") + kPic2 + "\"}]}";
+  ExpectRead("what stands in for what is missing", PhonePage(sparse, sparseGlobal),
+             {PageLayout::kPhone, "主图里的标题", "", "1.40-5", {kPic2}, {}, "", ""});
+  ExpectRead("the offer's title last",
+             PhonePage("{" + Component(1, "cmod-od-wap-main-pic", "{}") + "}",
+                       "{\"tempModel\":{\"offerTitle\":\"全局标题\"}}"),
+             {PageLayout::kPhone, "全局标题", "", "", {}, {}, "", ""});
+}
+
 TEST(ProductPageTest, ClassicAndUnreadablePages) {
   const std::string classic =
       "<html><head><meta property=\"og:title\" content=\"老款\"/>"
@@ -259,10 +401,53 @@ TEST(ProductPageTest, Walls) {
       {"the login form of old", classicWall, "", true},
       {"the login form in a classic product page", classicProduct, "", true},
       {"an ordinary page without a title", "<p>x</p>", "", false},
+      {"sent on to the shared login host", "", "https://login.taobao.com/member/login.jhtml", true},
+      {"the flag of a page that stands in", "<html><!--rgv587_flag:sm--></html>", "", true},
+      {"a check's configuration with its action",
+       "<script>window._config_ = {\"action\":\"captcha\",\"x\":1};</script>", "", true},
+      {"page settings without an action",
+       "<script>window._config_ = {\"lang\":\"zh\"};</script><script>var action=1</script>", "",
+       false},
+      {"the slider's frame", "<div id=\"nc_1_wrapper\"></div>", "", true},
+      {"the check's dialog", "<div class=\"baxia-dialog\"></div>", "", true},
+      {"a product with the check's dialog for a request of its own",
+       product + "<div class=\"baxia-dialog\"></div><!--rgv587_flag:sm-->", "", false},
+      {"a phone page without a product that is the check",
+       "<script>window.__INIT_DATA={\"data\":{\"1\":{\"componentType\":\"@ali/"
+       "cmod-od-wap-main-pic\",\"data\":{}}},\"globalData\":{}}</script>"
+       "<div id=\"nc_1_wrapper\"></div>",
+       "", true},
   };
   for (const Case& c : cases) {
     const Text page = Utf8ToGbk(c.page);
     EXPECT_EQ(MeetsWall(page, ReadProductPage(page), c.finalAddress), c.wall) << c.name;
+  }
+}
+
+// The refusal of a whole network is a wall of its own: no cookie gets past it.
+TEST(ProductPageTest, RefusedNetwork) {
+  const std::string deny =
+      "<script>window._config_ = {\"action\":\"deny\",\"HOST\":\"detail.1688.com\"};"
+      "</script>";
+  struct Case {
+    const char* name;
+    std::string page;
+    std::string finalAddress;
+    Wall wall;
+  };
+  const Case cases[] = {
+      {"the check's configuration says deny", deny, "", Wall::kRefusedNetwork},
+      {"the blocklist of cloud addresses", "<p>cloud_ip_bl</p>", "", Wall::kRefusedNetwork},
+      {"refused after the redirect to the check", deny,
+       "https://detail.1688.com/_____tmd_____/punish?x5secdata=1", Wall::kRefusedNetwork},
+      {"the slider after the redirect to the check", "<div id=\"nocaptcha\"></div>",
+       "https://detail.1688.com/_____tmd_____/punish?x5secdata=1", Wall::kCheck},
+      {"a product whose page names the words",
+       CurrentPage("{\"productTitle\":{\"fields\":{\"title\":\"cloud_ip_bl\"}}}"), "", Wall::kNone},
+  };
+  for (const Case& c : cases) {
+    const Text page = Utf8ToGbk(c.page);
+    EXPECT_EQ(WallOf(page, ReadProductPage(page), c.finalAddress), c.wall) << c.name;
   }
 }
 

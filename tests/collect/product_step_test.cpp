@@ -451,5 +451,71 @@ TEST_P(WallTest, StopsTheRunAndOpensTheSettingsWindowFromTheRunsThread) {
 
 INSTANTIATE_TEST_SUITE_P(LoginTextOrMarkerImage, WallTest, ::testing::Bool());
 
+// The marketplace refuses the whole network: new cookies would not help, so the
+// seller is told to wait or change network, and no settings window opens.
+TEST_F(ProductStepTest, ARefusedNetworkStopsTheRunWithoutTheSettingsWindow) {
+  const std::string blocked = "1007511748868";
+  marketplace_.SetProductPage(
+      blocked,
+      "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><script>"
+      "window._config_ = {\"action\":\"deny\",\"HOST\":\"detail.1688.com\",\"reason\":"
+      "\"cloud_ip_bl\"};</script></body></html>");
+  marketplace_.AddProduct(Product("222222222222", "下一个"));
+  PasteLinks({blocked, "222222222222"});
+
+  EXPECT_EQ(Run(), RunEnd::kAntiScraping);
+
+  const std::string words =
+      "遇到防采集：当前网络被拒绝访问，更新 Cookie 无用，请稍后再试或更换网络";
+  EXPECT_EQ(window_.Statuses().back(), words);
+  EXPECT_TRUE(window_.EventsOf("settings").empty());
+  EXPECT_EQ(window_.EventsOf("message:"), std::vector<std::string>{"message:提示|" + words});
+  EXPECT_TRUE(window_.start_enabled());
+  EXPECT_EQ(Tree(), "");
+  EXPECT_EQ(marketplace_.PathsRequested(hosts::kProductHost),
+            std::vector<std::string>{"/offer/" + blocked + ".html"});
+}
+
+// A page that declares its character set only after its first 1024 bytes is read
+// by what its answer says, else by what its bytes are.
+TEST_F(ProductStepTest, APageWithoutAnEarlyCharsetIsReadByItsAnswer) {
+  const std::string filler = "<!-- " + std::string(1100, '-') + " -->\n";
+  const auto page = [&](const std::string& declaration) {
+    return "<!DOCTYPE html><html><head>" + filler + declaration +
+           "<meta property=\"og:title\" content=\"纯棉T恤\"/></head><body></body></html>";
+  };
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string type;
+    std::string title;
+  };
+  const Case cases[] = {
+      {"UTF-8 declared late and in the Content-Type", page("<meta charset=\"UTF-8\">"),
+       "text/html; charset=UTF-8", "纯棉T恤"},
+      {"UTF-8 declared late, the Content-Type silent", page("<meta charset=\"UTF-8\">"),
+       "text/html", "纯棉T恤"},
+      {"GBK declared nowhere", Utf8ToGbk(page("")), "text/html", "纯棉T恤"},
+      {"GBK in the Content-Type alone", Utf8ToGbk(page("")), "text/html; charset=GBK", "纯棉T恤"},
+      {"an early declaration outweighs the Content-Type",
+       Utf8ToGbk("<meta charset=\"gbk\">" + page("")), "text/html; charset=UTF-8", "纯棉T恤"},
+  };
+  std::vector<std::string> ids;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    ids.push_back("70000000000" + std::to_string(i));
+    marketplace_.ServeBytes(FixtureMarketplace::ProductLink(ids.back()),
+                            std::make_shared<const std::string>(cases[i].body), cases[i].type);
+  }
+  PasteLinks(ids);
+
+  EXPECT_EQ(Run(), RunEnd::kFinished);
+
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(Read("阿里巴巴/" + cases[i].title + "/" + ids[i] + ".txt"),
+              InfoFile(ids[i], cases[i].title, "", ""))
+        << cases[i].name;
+  }
+}
+
 }  // namespace
 }  // namespace tessaly::testing

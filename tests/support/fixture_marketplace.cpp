@@ -313,6 +313,16 @@ std::string ImageRecords(const FixtureProduct& product) {
   return json + "]";
 }
 
+// The main pictures followed by every option's picture, in option order: today's
+// pages list them so in the gallery, although the gallery shows only the first.
+std::vector<std::string> GalleryWithSkuPictures(const FixtureProduct& product) {
+  std::vector<std::string> list = product.gallery_images;
+  for (const auto& sku : product.skus) {
+    if (!sku.second.empty()) list.push_back(sku.second);
+  }
+  return list;
+}
+
 // Both option lists, as skuProps holds them: the colours with their pictures, then
 // the sizes, which have none.
 std::string SkuPropsList(const FixtureProduct& product) {
@@ -404,7 +414,7 @@ std::string RenderCurrentPage(const FixtureProduct& product) {
   }
   data += ",\"gallery\":{\"componentType\":\"@ali/tdmod-pc-od-main-pic\",\"fields\":{";
   if (!product.title.empty()) data += "\"subject\":" + Quoted(product.title, true) + ",";
-  data += "\"offerImgList\":" + QuotedList(product.gallery_images);
+  data += "\"offerImgList\":" + QuotedList(GalleryWithSkuPictures(product));
   if (!product.video.empty()) {
     data +=
         ",\"video\":{\"videoId\":" + product.id + ",\"videoUrl\":" + Quoted(product.video) + "}";
@@ -452,12 +462,12 @@ std::string RenderModulesPage(const FixtureProduct& product) {
         "{\"priceModel\":{\"currentPrices\":" + CurrentPrices(product.price) + "}}");
   }
   add("od-pc-attribute-new", FeatureAttributes(product));
-  std::string main_pic = "{\"offerImgList\":" + QuotedList(product.gallery_images);
+  std::string mainPic = "{\"offerImgList\":" + QuotedList(GalleryWithSkuPictures(product));
   if (!product.video.empty()) {
-    main_pic +=
+    mainPic +=
         ",\"video\":{\"videoId\":" + product.id + ",\"videoUrl\":" + Quoted(product.video) + "}";
   }
-  add("pc-od-main-pic", main_pic + "}");
+  add("pc-od-main-pic", mainPic + "}");
   if (!product.description_images.empty()) {
     add("od-pc-offer-description",
         "{\"detailUrl\":" +
@@ -475,6 +485,56 @@ std::string RenderModulesPage(const FixtureProduct& product) {
 
   return PageHead(product) + "<div id=\"app\"></div>\n<script>window.__INIT_DATA=" + json +
          ";</script>\n</body></html>\n";
+}
+
+// The page the marketplace gives a phone: components of its own in strict JSON,
+// after the page's global settings.
+std::string RenderPhonePage(const FixtureProduct& product) {
+  std::vector<std::string> components;
+  const auto add = [&components](const char* component, const std::string& data) {
+    components.push_back("\"" + std::to_string(components.size() + 1) +
+                         "\":{\"componentType\":\"@ali/" + component + "\",\"data\":" + data + "}");
+  };
+  std::string mainPic = "{\"offerImgList\":" + QuotedList(GalleryWithSkuPictures(product)) +
+                        ",\"videoUrl\":" + Quoted(product.video) + ",\"skuImages\":[";
+  bool first = true;
+  for (const auto& [name, image] : product.skus) {
+    if (image.empty()) continue;
+    mainPic += std::string(first ? "" : ",") + "{\"imgUrl\":" + Quoted(image) +
+               ",\"name\":" + Quoted(name) + "}";
+    first = false;
+  }
+  add("cmod-od-wap-main-pic", mainPic + "]}");
+  if (!product.title.empty()) {
+    add("cmod-od-wap-offer-title", "{\"title\":" + Quoted(product.title, true) + "}");
+  }
+  if (!product.price.empty()) {
+    // The price module shows the first tier only; the order data has the range.
+    add("cmod-od-wap-offer-price",
+        "{\"priceModel\":{\"currentPrices\":" +
+            CurrentPrices(product.price.substr(0, product.price.find('-'))) + "}}");
+  }
+  add("cmod-od-wap-offer-attribute", "{\"propsList\":" + FeatureAttributes(product) + "}");
+  if (!product.description_images.empty()) {
+    add("cmod-odw-basic-description",
+        "{\"detailUrl\":" +
+            Quoted(FixtureMarketplace::DescriptionAddress(product.id, PageLayout::kPhone)) + "}");
+  }
+
+  std::string json = "{\"data\":{";
+  for (std::size_t i = 0; i < components.size(); ++i) json += (i > 0 ? "," : "") + components[i];
+  json += "},\"globalData\":{\"tempModel\":{\"offerId\":" + product.id +
+          "},\"images\":" + ImageRecords(product);
+  if (!product.price.empty()) {
+    json += ",\"orderParamModel\":{\"orderParam\":{\"skuParam\":{\"skuRangePrices\":" +
+            CurrentPrices(product.price) + "}}}";
+  }
+  json += "}}";
+
+  return PageHead(product) +
+         "<div id=\"app\"></div>\n<script>window.__GLOBAL_DADA={\"isWap\":true};\n"
+         "window.__INIT_DATA=" +
+         json + "\n</script>\n</body></html>\n";
 }
 
 // Today's description document: the HTML as a JSON string, its pictures written in
@@ -589,6 +649,8 @@ std::string FixtureMarketplace::RenderPage(const FixtureProduct& product) {
     html = RenderCurrentPage(product);
   } else if (product.layout == PageLayout::kModules) {
     html = RenderModulesPage(product);
+  } else if (product.layout == PageLayout::kPhone) {
+    html = RenderPhonePage(product);
   } else {
     html = RenderClassicPage(product);
   }
@@ -694,6 +756,30 @@ void FixtureMarketplace::AddProduct(const FixtureProduct& product) {
   for (const auto& sku : product.skus) {
     if (!sku.second.empty()) ServeImage(sku.second);
   }
+}
+
+std::string FixtureMarketplace::ShareLink(const std::string& token) {
+  return std::string("https://") + kShareHost + "/s/" + token;
+}
+
+void FixtureMarketplace::AddShareLink(const std::string& token, const std::string& id,
+                                      bool byScript) {
+  if (!byScript) {
+    const std::string phone = "https://m.1688.com/offer/" + id + ".html?src=share";
+    Handle(kShareHost, "/s/" + token, [phone](const auto&, auto& response) {
+      response.status = 302;
+      response.set_header("Location", phone);
+    });
+    return;
+  }
+  const std::string page =
+      "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>阿里巴巴</title></head><body>"
+      "<a href=\"/page/20260801.html\">打开</a><script>location.replace(\"https://"
+      "detail.m.1688.com/page/index.html?offerId=" +
+      id + "&spm=a\");</script></body></html>";
+  Handle(kShareHost, "/s/" + token, [page](const auto&, auto& response) {
+    response.set_content(page, "text/html; charset=utf-8");
+  });
 }
 
 void FixtureMarketplace::SetProductPage(const std::string& id, const std::string& body) {

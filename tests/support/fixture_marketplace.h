@@ -102,6 +102,12 @@ class FixtureMarketplace {
   // serves it.
   void RedirectProductPage(const std::string& id, const std::string& location);
   // The exact body of the version text.
+  // A share link of the phone app, https://qr.1688.com/s/<token>, that leads to the
+  // product: by a redirect to its phone page, or (`byScript`) by a page that sends
+  // the browser on by script. A token never added is not found.
+  void AddShareLink(const std::string& token, const std::string& id, bool byScript);
+  static std::string ShareLink(const std::string& token);
+  static constexpr char kShareHost[] = "qr.1688.com";
   void SetVersionText(const std::string& text);
   // Unreachable: connections to the version text's host are refused.
   void SetVersionReachable(bool reachable);

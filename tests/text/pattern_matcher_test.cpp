@@ -12,6 +12,9 @@
 namespace tessaly {
 namespace {
 
+// Twelve digits before ".html": a fixed-length run that a longer one holds too.
+constexpr char kTwelveDigitLink[] = "\\d{12}[.]html";
+
 // Traditional characters whose GBK second byte is an ASCII letter or "_":
 // 圖 = 88 44 ("D"), 說 = D5 66 ("f"), 時 = 95 72 ("r"), 體 = F3 77 ("w"),
 // 開 = E9 5F ("_"). A byte-level engine sees letters in them.
@@ -38,16 +41,16 @@ struct SearchCase {
 TEST(PatternMatcherTest, FindsTheMatchesEcmaScriptFinds) {
   const SearchCase cases[] = {
       {"product links, the second extension in capitals",
-       kProductIdPattern,
+       kTwelveDigitLink,
        "https://detail.1688.com/offer/612345678901.html?spm=a\r\n"
        "https://detail.1688.com/offer/598765432109.HTML\r\n",
        {"612345678901.html", "598765432109.HTML"}},
       {"13 digits match on their last twelve",
-       kProductIdPattern,
+       kTwelveDigitLink,
        "offer/1234567890123.html",
        {"234567890123.html"}},
       {"case-sensitive search keeps the capitals out",
-       kProductIdPattern,
+       kTwelveDigitLink,
        "612345678901.html 598765432109.HTML",
        {"612345678901.html"},
        true},
@@ -88,9 +91,9 @@ TEST(PatternMatcherTest, FindsTheMatchesEcmaScriptFinds) {
       {"empty matches advance one character", "x*", "中xx"_gbk, {"", "xx", ""}},
       {"lazy empty matches", "a*?", "aa", {"", "", ""}},
       {"\\u escape names a character", "\\u4e2d\\x41", "a中A"_gbk, {"中A"_gbk}},
-      {"nothing found", kProductIdPattern, "no links here", {}},
+      {"nothing found", kTwelveDigitLink, "no links here", {}},
       {"invalid GBK in the subject does not stop the search",
-       kProductIdPattern,
+       kTwelveDigitLink,
        "\xFF\x81 offer/612345678901.html \x80\xFF",
        {"612345678901.html"}},
       {"subject ending in a lone lead byte", "html", "612345678901.html\xB0", {"html"}},
@@ -184,7 +187,7 @@ TEST(PatternMatcherTest, AnswersAboutGroups) {
 TEST(PatternMatcherTest, RejectedPatternLeavesNoMatches) {
   for (const Text bad : {"(", "a)", "[a", "a{2,1}", "\\C"}) {
     PatternMatcher matcher;
-    ASSERT_TRUE(matcher.Search(kProductIdPattern, "612345678901.html"));
+    ASSERT_TRUE(matcher.Search(kTwelveDigitLink, "612345678901.html"));
     ASSERT_EQ(matcher.MatchCount(), 1);
     EXPECT_FALSE(matcher.Search(bad, "612345678901.html (a")) << bad;
     EXPECT_EQ(matcher.MatchCount(), 0) << bad;
@@ -316,7 +319,7 @@ TEST(PatternMatcherTest, FindsEveryLinkOfALargePage) {
             ".html\">商品</a>\n";
   page = Utf8ToGbk(page);
   PatternMatcher matcher;
-  ASSERT_TRUE(matcher.Search(kProductIdPattern, page));
+  ASSERT_TRUE(matcher.Search(kTwelveDigitLink, page));
   ASSERT_EQ(matcher.MatchCount(), links);
   EXPECT_EQ(matcher.MatchText(links), std::to_string(600000000000LL + links - 1) + ".html");
 }

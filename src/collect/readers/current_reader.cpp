@@ -1,0 +1,67 @@
+#include <string_view>
+
+#include "collect/readers/page_data.h"
+#include "collect/readers/page_reader.h"
+
+// Today's desktop page: window.context=(function(b,d){…})(window.contextPath,{…});
+namespace tessaly {
+namespace {
+
+using readers::At;
+using readers::Json;
+
+// The literal passed to the function that fills window.context.
+constexpr std::string_view kDataMarker = "(window.contextPath,";
+
+bool Carries(const Text& page) { return page.find(kDataMarker) != Text::npos; }
+
+std::optional<ProductPage> Read(const Text& page) {
+  const std::optional<Json> data = readers::ParsedLiteralAfter(page, kDataMarker);
+  if (!data) return std::nullopt;
+  const Json* r = At(&*data, {"result", "data"});
+  if (r == nullptr || !r->is_object()) return std::nullopt;
+  const Json* g = At(&*data, {"result", "global", "globalData", "model", "offerDetail"});
+  const Json* j = At(r, {"Root", "fields", "dataJson"});
+  const Json* gallery = At(r, {"gallery", "fields"});
+
+  ProductPage product;
+  product.layout = PageLayout::kCurrent;
+  product.title =
+      readers::FirstText({At(r, {"productTitle", "fields", "title"}), At(gallery, {"subject"})});
+  product.price = readers::TextOf(At(
+      r, {"mainPrice", "fields", "finalPriceModel", "tradeWithoutPromotion", "offerPriceDisplay"}));
+  if (product.price.empty())
+    product.price =
+        readers::PriceRange(At(r, {"mainPrice", "fields", "priceModel", "currentPrices"}));
+  product.itemNumber = readers::ItemNumberOf(At(g, {"featureAttributes"}));
+  const Json* skuLists = readers::NonEmptyArray(At(j, {"skuModel", "skuProps"}));
+  if (skuLists == nullptr) skuLists = At(g, {"skuProps"});
+  product.skus = readers::SkuPicturesOf(skuLists);
+  product.gallery = readers::MainPictures({{At(gallery, {"mainImage"}), "fullPathImageURI"},
+                                           {At(g, {"mainImageList"}), "fullPathImageURI"},
+                                           {At(gallery, {"offerImgList"}), "fullPathImageURI"},
+                                           {At(j, {"images"}), "fullPathImageURI"}},
+                                          readers::SkuPictureAddresses(skuLists));
+  product.descriptionAddress = readers::AddressOf(At(r, {"description", "fields", "detailUrl"}));
+  if (product.descriptionAddress.empty())
+    product.descriptionAddress = readers::AddressOf(At(g, {"detailUrl"}));
+  product.videoAddress = readers::AddressOf(At(gallery, {"video", "videoUrl"}));
+  product.descriptionForm = DescriptionForm::kScript;
+  readers::FinishTexts(product);
+  return product;
+}
+
+// A page of this layout that has its product is never the wall, although pages carry
+// a check frame for a background request of their own.
+bool MeetsWall(const Text& page, const ProductPage& product) {
+  return product.title.empty() && readers::CarriesCheckPage(page);
+}
+
+}  // namespace
+
+const PageReader& CurrentReader() {
+  static constexpr PageReader kReader{PageLayout::kCurrent, Carries, Read, MeetsWall};
+  return kReader;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,60 @@
+#include <string_view>
+
+#include "collect/readers/page_data.h"
+#include "collect/readers/page_reader.h"
+
+// The desktop page of 2024: window.__INIT_DATA={"data":{…modules…},"globalData":{…}}.
+namespace tessaly {
+namespace {
+
+using readers::At;
+using readers::Component;
+using readers::Json;
+
+constexpr std::string_view kDataMarker = "window.__INIT_DATA";
+constexpr std::string_view kModulePrefix = "tdmod-";
+
+bool Carries(const Text& page) { return page.find(kDataMarker) != Text::npos; }
+
+std::optional<ProductPage> Read(const Text& page) {
+  const std::optional<Json> data = readers::ParsedLiteralAfter(page, kDataMarker);
+  if (!data) return std::nullopt;
+  // A classic page may assign window.__INIT_DATA a bare {"skuModel":…}, and the phone
+  // page assigns it modules of its own.
+  const Json* modules = At(&*data, {"data"});
+  if (!readers::HoldsComponents(modules, kModulePrefix)) return std::nullopt;
+  const Json* d = At(&*data, {"globalData"});
+  const Json* mainPicture = Component(modules, "tdmod-pc-od-main-pic");
+  const Json* skuLists = At(d, {"skuModel", "skuProps"});
+
+  ProductPage product;
+  product.layout = PageLayout::kModules;
+  product.title = readers::FirstText({At(Component(modules, "tdmod-od-pc-offer-title"), {"title"}),
+                                      At(d, {"tempModel", "offerTitle"})});
+  product.price = readers::PriceRange(
+      At(Component(modules, "tdmod-od-pc-offer-price"), {"priceModel", "currentPrices"}));
+  product.itemNumber = readers::ItemNumberOf(Component(modules, "tdmod-od-pc-attribute-new"));
+  product.gallery = readers::MainPictures({{At(mainPicture, {"offerImgList"}), "fullPathImageURI"},
+                                           {At(d, {"images"}), "fullPathImageURI"}},
+                                          readers::SkuPictureAddresses(skuLists));
+  product.skus = readers::SkuPicturesOf(skuLists);
+  product.descriptionAddress =
+      readers::AddressOf(At(Component(modules, "tdmod-od-pc-offer-description"), {"detailUrl"}));
+  product.videoAddress = readers::AddressOf(At(mainPicture, {"video", "videoUrl"}));
+  product.descriptionForm = DescriptionForm::kScript;
+  readers::FinishTexts(product);
+  return product;
+}
+
+bool MeetsWall(const Text& page, const ProductPage& product) {
+  return product.title.empty() && readers::CarriesCheckPage(page);
+}
+
+}  // namespace
+
+const PageReader& ModulesReader() {
+  static constexpr PageReader kReader{PageLayout::kModules, Carries, Read, MeetsWall};
+  return kReader;
+}
+
+}  // namespace tessaly
