@@ -10,6 +10,7 @@
 
 #include "base/gbk.h"
 #include "collect/character_references.h"
+#include "collect/listing_readers.h"
 #include "collect/page_yield.h"
 #include "collect/sanitize_name.h"
 #include "collect/script_literal.h"
@@ -206,6 +207,7 @@ std::optional<ProductPage> ReadCurrent(const Text& page) {
   if (product.descriptionAddress.empty())
     product.descriptionAddress = AddressOf(At(g, {"detailUrl"}));
   product.videoAddress = AddressOf(At(r, {"gallery", "fields", "video", "videoUrl"}));
+  product.listing = CurrentListing(*data, product.title, product.price);
   FinishTexts(product);
   return product;
 }
@@ -254,6 +256,7 @@ std::optional<ProductPage> ReadModules(const Text& page) {
   product.descriptionAddress =
       AddressOf(At(Module(*modules, "od-pc-offer-description"), {"detailUrl"}));
   product.videoAddress = AddressOf(At(mainPicture, {"video", "videoUrl"}));
+  product.listing = ModulesListing(*data, product.title, product.price);
   FinishTexts(product);
   return product;
 }
@@ -267,6 +270,7 @@ ProductPage ReadClassic(const Text& page, Desktop* events) {
   product.gallery = GalleryPictureAddresses(page);
   product.skus = SkuPictures(page, events);
   product.descriptionAddress = DescriptionDocumentAddress(page);
+  product.listing = ClassicListing(page);
   return product;
 }
 

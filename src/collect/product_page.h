@@ -4,6 +4,7 @@
 
 #include "base/desktop.h"
 #include "base/text.h"
+#include "collect/product_listing.h"
 
 // A product page read once into what the steps take from it. The marketplace has
 // served its pages in three layouts over the years; each has a reader of its own,
@@ -38,6 +39,7 @@ struct ProductPage {
   std::vector<SkuPicture> skus;
   Text descriptionAddress;  // the document that holds the description's pictures
   Text videoAddress;        // the main video; empty when there is none
+  ProductListing listing;   // what a seller lists: options, attributes, the title as written
 };
 
 // Reads the page by the first layout it carries: current, then modules, then

@@ -294,8 +294,67 @@ std::string FeatureAttributes(const FixtureProduct& product) {
   if (!product.item_number.empty()) {
     json += ",{\"name\":\"货号\",\"value\":" + Quoted(product.item_number) + "}";
   }
-  return json + ",{\"name\":\"产地\",\"value\":\"浙江\"}]";
+  json += ",{\"name\":\"产地\",\"value\":\"浙江\"}";
+  for (const auto& [name, value] : product.attributes) {
+    json += ",{\"name\":" + Quoted(name) + ",\"value\":" + Quoted(value) + "}";
+  }
+  return json + "]";
 }
+
+// --- What a seller lists: option offers and order parameters ---
+
+// ,"skuInfoMap":{…} for the product's offers, keyed as the pages key them; empty
+// without offers.
+std::string SkuInfoMap(const FixtureProduct& product) {
+  if (product.sku_offers.empty()) return {};
+  std::string json = ",\"skuInfoMap\":{";
+  const std::size_t count = std::min(product.skus.size(), product.sku_offers.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string key = product.skus[i].first + "&gt;均码";
+    const FixtureOffer& offer = product.sku_offers[i];
+    if (i > 0) json += ",";
+    json += Quoted(key) + ":{\"specAttrs\":" + Quoted(key);
+    if (product.price_tiers.empty()) json += ",\"price\":" + Quoted(offer.price);
+    if (!offer.discount_price.empty()) json += ",\"discountPrice\":" + Quoted(offer.discount_price);
+    json += ",\"canBookCount\":" + std::to_string(offer.stock) +
+            ",\"skuId\":" + std::to_string(5931007583129ULL + i) + "}";
+  }
+  return json + "}";
+}
+
+// ,"orderParamModel":{…}: the least order and how the price goes; empty without a
+// least order.
+std::string OrderParamModel(const FixtureProduct& product) {
+  if (product.begin_amount.empty()) return {};
+  std::string tiers = "[";
+  for (const auto& [amount, price] : product.price_tiers) {
+    if (tiers.size() > 1) tiers += ",";
+    tiers += "{\"beginAmount\":" + amount + ",\"price\":" + Quoted(price) + "}";
+  }
+  if (product.price_tiers.empty() && !product.sku_offers.empty()) {
+    // Only the lowest and the highest option price.
+    auto [low, high] = std::minmax_element(product.sku_offers.begin(), product.sku_offers.end(),
+                                           [](const FixtureOffer& a, const FixtureOffer& b) {
+                                             return std::stod(a.price) < std::stod(b.price);
+                                           });
+    tiers += "{\"beginAmount\":" + product.begin_amount + ",\"price\":" + Quoted(low->price) +
+             "},{\"beginAmount\":" + product.begin_amount + ",\"price\":" + Quoted(high->price) +
+             "}";
+  }
+  tiers += "]";
+  return ",\"orderParamModel\":{\"orderParam\":{\"beginNum\":" + product.begin_amount +
+         ",\"skuParam\":{\"skuPriceType\":\"" +
+         (product.price_tiers.empty() ? "skuPrice" : "rangePrice") +
+         "\",\"skuRangePrices\":" + tiers + "}}}";
+}
+
+// ,"leafCategoryName":"…"; empty without a category.
+std::string CategoryName(const FixtureProduct& product) {
+  return product.category.empty() ? std::string()
+                                  : ",\"leafCategoryName\":" + Quoted(product.category);
+}
+
+// --- end of what a seller lists ---
 
 // The gallery as a list of picture records: the full size and a small one beside
 // it, which is not the picture to save.
@@ -383,12 +442,14 @@ std::string RenderCurrentPage(const FixtureProduct& product) {
   std::string sku_model = "{";
   if (!product.skus.empty()) {
     sku_model += "\"skuProps\":" + SkuPropsList(product) + ",\"skuWeight\":" + SkuWeights(product);
+    sku_model += SkuInfoMap(product);
   }
   sku_model += "}";
 
   std::string data =
       "{\"Root\":{\"componentType\":\"Root\",\"fields\":{\"dataJson\":{\"offerId\":" + product.id +
-      ",\"images\":" + ImageRecords(product) + ",\"skuModel\":" + sku_model + "}}}";
+      ",\"images\":" + ImageRecords(product) + ",\"skuModel\":" + sku_model +
+      OrderParamModel(product) + "}}}";
   if (!product.title.empty()) {
     data +=
         ",\"productTitle\":{\"componentType\":\"@ali/tdmod-od-pc-offer-title\",\"fields\":{"
@@ -418,8 +479,9 @@ std::string RenderCurrentPage(const FixtureProduct& product) {
   }
   data += "}";
 
-  std::string offer_detail =
-      "{\"offerId\":" + product.id + ",\"featureAttributes\":" + FeatureAttributes(product);
+  std::string offer_detail = "{\"offerId\":" + product.id +
+                             ",\"featureAttributes\":" + FeatureAttributes(product) +
+                             CategoryName(product);
   if (!description_address.empty()) offer_detail += ",\"detailUrl\":" + Quoted(description_address);
   offer_detail += "}";
 
@@ -470,8 +532,8 @@ std::string RenderModulesPage(const FixtureProduct& product) {
   json += "},\"globalData\":{\"tempModel\":{\"offerId\":" + product.id;
   if (!product.title.empty()) json += ",\"offerTitle\":" + Quoted(product.title, true);
   json += "},\"images\":" + ImageRecords(product) + ",\"skuModel\":{";
-  if (!product.skus.empty()) json += "\"skuProps\":" + SkuPropsList(product);
-  json += "}}}";
+  if (!product.skus.empty()) json += "\"skuProps\":" + SkuPropsList(product) + SkuInfoMap(product);
+  json += "}" + OrderParamModel(product) + "}}";
 
   return PageHead(product) + "<div id=\"app\"></div>\n<script>window.__INIT_DATA=" + json +
          ";</script>\n</body></html>\n";
