@@ -1,5 +1,6 @@
 #include "collect/listing_readers.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,7 @@ struct PricedCase {
   std::string beginAmount;
   std::string tiers;
 };
+void PrintTo(const PricedCase& c, std::ostream* out) { *out << c.name; }
 
 class PricedListingTest : public ::testing::TestWithParam<PricedCase> {};
 
@@ -195,12 +197,11 @@ TEST(ListingReadersTest, ClassicPagesGiveTheOptionNames) {
 
 // A page that claims more combinations than any product sells is cut, not followed.
 TEST(ListingReadersTest, CombinationsAreBounded) {
-  std::string list = R"({"value":[)";
-  for (int i = 0; i < 100; ++i)
-    list += (i ? "," : "") + std::string(R"({"name":"n)") + std::to_string(i) + "\"}";
-  list += "]}";
-  const Json data = Json::parse(R"({"globalData":{"skuModel":{"skuProps":[)" + list + "," + list +
-                                "," + list + "]}}}");
+  Json names = Json::array();
+  for (int i = 0; i < 100; ++i) names.push_back({{"name", std::to_string(i)}});
+  const Json list = {{"value", names}};
+  Json data;
+  data["globalData"]["skuModel"]["skuProps"] = Json::array({list, list, list});
   EXPECT_EQ(PhoneListing(data, "T").options.size(), 10000u);
 }
 
