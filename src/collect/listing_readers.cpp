@@ -83,9 +83,9 @@ ListedOption OptionOf(const std::vector<std::string>& names) {
     if (i == 0) {
       option.firstName = readable;
     } else {
-      option.spec += " / ";
+      option.names += " / ";
     }
-    option.spec += readable;
+    option.names += readable;
   }
   return option;
 }

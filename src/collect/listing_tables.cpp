@@ -47,7 +47,7 @@ Text AttributeTableName() { return Utf8ToGbk("商品属性.csv"); }
 std::string OptionTableBytes(const std::vector<OptionRow>& rows) {
   std::vector<CsvRow> cells;
   for (const OptionRow& row : rows) {
-    cells.push_back({row.id, row.title, row.spec, row.price, row.promotionPrice, row.stock,
+    cells.push_back({row.id, row.title, row.names, row.price, row.promotionPrice, row.stock,
                      row.picture, row.time});
   }
   return TableBytes(OptionColumns(), cells);

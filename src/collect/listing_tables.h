@@ -17,7 +17,7 @@ namespace tessaly {
 struct OptionRow {
   std::string id;
   std::string title;
-  std::string spec;  // "红色 / XL"
+  std::string names;  // "红色 / XL"
   std::string price;
   std::string promotionPrice;
   std::string stock;

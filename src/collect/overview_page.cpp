@@ -102,7 +102,7 @@ void AddListing(std::string& page, const Listing& listing) {
   if (!listing.options.empty()) {
     page += "<table><tr><th>规格</th><th>价格</th><th>促销价</th><th>库存</th></tr>";
     for (const OptionRow* option : listing.options) {
-      page += "<tr><td>" + HtmlEscaped(option->spec) + "</td><td class=\"number\">" +
+      page += "<tr><td>" + HtmlEscaped(option->names) + "</td><td class=\"number\">" +
               HtmlEscaped(option->price) + "</td><td class=\"number\">" +
               HtmlEscaped(option->promotionPrice) + "</td><td class=\"number\">" +
               HtmlEscaped(option->stock) + "</td></tr>";

@@ -123,7 +123,7 @@ void AddListingRows(ListingRows& rows, const ProductProgress& product, const Pro
       picture = GbkToUtf8(SkuFileName(option.firstName, 0));
       if (!pictures.contains(picture)) picture.clear();
     }
-    rows.options.push_back({row.id, row.title, GbkToUtf8(option.spec), GbkToUtf8(option.price),
+    rows.options.push_back({row.id, row.title, GbkToUtf8(option.names), GbkToUtf8(option.price),
                             GbkToUtf8(option.promotionPrice), GbkToUtf8(option.stock), picture,
                             row.time});
   }

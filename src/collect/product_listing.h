@@ -12,7 +12,7 @@ namespace tessaly {
 
 // One combination of options, such as 红色 × XL.
 struct ListedOption {
-  Text spec;  // the option names, " / " between them
+  Text names;  // the option names, " / " between them
   // The option of the first list, whose picture (if any) is the combination's.
   Text firstName;
   Text price;           // empty when the page does not say (yet)

@@ -20,7 +20,7 @@ TEST(ListingTablesCliTest, TwoRunsIntoOneCategoryAtOnceKeepEachOthersRows) {
   MarketplaceSeams seams(marketplace);
   TempDir run_directory;
   std::string links[2];
-  std::vector<std::string> specs;
+  std::vector<std::string> combinations;
   std::vector<std::string> attributes;
   for (int run = 0; run < 2; ++run) {
     for (int i = 1; i <= 10; ++i) {
@@ -35,7 +35,8 @@ TEST(ListingTablesCliTest, TwoRunsIntoOneCategoryAtOnceKeepEachOthersRows) {
       product.begin_amount = "1";
       marketplace.AddProduct(product);
       links[run] += FixtureMarketplace::ProductLink(product.id) + "\n";
-      for (const char* spec : {"红色 / 均码", "蓝色 / 均码"}) specs.push_back(product.id + spec);
+      for (const char* names : {"红色 / 均码", "蓝色 / 均码"})
+        combinations.push_back(product.id + names);
       for (const char* name : {"品牌", "产地", "材质"}) attributes.push_back(product.id + name);
     }
   }
@@ -53,11 +54,11 @@ TEST(ListingTablesCliTest, TwoRunsIntoOneCategoryAtOnceKeepEachOthersRows) {
   std::vector<std::string> listed;
   for (const OptionRow& row :
        ReadOptionTable(ReadNativeFile(run_directory.Join("阿里巴巴/商品规格.csv")))) {
-    listed.push_back(row.id + row.spec);
+    listed.push_back(row.id + row.names);
   }
   std::sort(listed.begin(), listed.end());
-  std::sort(specs.begin(), specs.end());
-  EXPECT_EQ(listed, specs);
+  std::sort(combinations.begin(), combinations.end());
+  EXPECT_EQ(listed, combinations);
   listed.clear();
   for (const AttributeRow& row :
        ReadAttributeTable(ReadNativeFile(run_directory.Join("阿里巴巴/商品属性.csv")))) {

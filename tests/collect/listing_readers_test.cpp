@@ -19,7 +19,7 @@ using Json = nlohmann::json;
 std::vector<std::string> Options(const ProductListing& listing) {
   std::vector<std::string> lines;
   for (const ListedOption& option : listing.options) {
-    lines.push_back(GbkToUtf8(option.spec) + "|" + GbkToUtf8(option.price) + "|" +
+    lines.push_back(GbkToUtf8(option.names) + "|" + GbkToUtf8(option.price) + "|" +
                     GbkToUtf8(option.promotionPrice) + "|" + GbkToUtf8(option.stock) + "|" +
                     GbkToUtf8(option.firstName));
   }

@@ -31,7 +31,7 @@ class ListingTablesRunTest : public MarketplaceRunTest,
   std::vector<std::string> Options() const {
     std::vector<std::string> lines;
     for (const OptionRow& row : ReadOptionTable(Read("阿里巴巴/商品规格.csv"))) {
-      lines.push_back(row.id + "|" + row.title + "|" + row.spec + "|" + row.price + "|" +
+      lines.push_back(row.id + "|" + row.title + "|" + row.names + "|" + row.price + "|" +
                       row.promotionPrice + "|" + row.stock + "|" + row.picture);
     }
     return lines;

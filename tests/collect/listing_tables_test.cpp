@@ -12,8 +12,8 @@
 namespace tessaly::testing {
 namespace {
 
-OptionRow Option(const std::string& id, const std::string& spec, const std::string& price) {
-  return {id, "卫衣", spec, price, "", "120", "", "2026-12-13 10:00:00"};
+OptionRow Option(const std::string& id, const std::string& names, const std::string& price) {
+  return {id, "卫衣", names, price, "", "120", "", "2026-12-13 10:00:00"};
 }
 
 AttributeRow Attribute(const std::string& id, const std::string& name, const std::string& value) {
