@@ -65,13 +65,13 @@ void AddListing(FixtureProduct& product, int index) {
   for (std::size_t i = 0; i < product.skus.size(); ++i) {
     FixtureOffer offer;
     offer.price = std::to_string(9 + index % 40 + static_cast<int>(i)) + ".90";
-    if (i == 0 && index % 2 == 0) offer.discount_price = std::to_string(8 + index % 40) + ".50";
+    if (i == 0 && index % 2 == 0) offer.discountPrice = std::to_string(8 + index % 40) + ".50";
     offer.stock = static_cast<int>((index * 37 + static_cast<int>(i) * 11) % 500);
-    product.sku_offers.push_back(offer);
+    product.skuOffers.push_back(offer);
   }
-  product.begin_amount = byQuantity ? "2" : "1";
+  product.beginAmount = byQuantity ? "2" : "1";
   if (byQuantity) {
-    product.price_tiers = {{"2", product.price}, {"100", std::to_string(8 + index % 40) + ".50"}};
+    product.priceTiers = {{"2", product.price}, {"100", std::to_string(8 + index % 40) + ".50"}};
   }
   product.attributes = {
       {"材质", index % 2 == 0 ? "棉" : "其他"}, {"风格", "简约"}, {"适用场景", "日常"}};

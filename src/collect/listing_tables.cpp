@@ -7,14 +7,14 @@ namespace tessaly {
 namespace {
 
 const CsvRow& OptionColumns() {
-  static const CsvRow names = {"宝贝id", "标题", "规格",  "价格",
-                               "促销价", "库存", "SKU图", "采集时间"};
-  return names;
+  static const CsvRow kNames = {"宝贝id", "标题", "规格",  "价格",
+                                "促销价", "库存", "SKU图", "采集时间"};
+  return kNames;
 }
 
 const CsvRow& AttributeColumns() {
-  static const CsvRow names = {"宝贝id", "标题", "属性", "值"};
-  return names;
+  static const CsvRow kNames = {"宝贝id", "标题", "属性", "值"};
+  return kNames;
 }
 
 std::string TableBytes(const CsvRow& columns, const std::vector<CsvRow>& rows) {

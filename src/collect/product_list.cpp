@@ -13,10 +13,10 @@ namespace {
 constexpr char kComplete[] = "完整";
 
 const CsvRow& ColumnNames() {
-  static const CsvRow names = {"宝贝id", "宝贝链接", "标题",   "货号",   "价格",
-                               "文件夹", "主图",     "SKU图",  "详情图", "主图视频",
-                               "状态",   "采集时间", "起批量", "价格档", "类目"};
-  return names;
+  static const CsvRow kNames = {"宝贝id", "宝贝链接", "标题",   "货号",   "价格",
+                                "文件夹", "主图",     "SKU图",  "详情图", "主图视频",
+                                "状态",   "采集时间", "起批量", "价格档", "类目"};
+  return kNames;
 }
 
 int Count(const std::string& cell) { return std::clamp(ToInteger(cell), 0, 1000000); }

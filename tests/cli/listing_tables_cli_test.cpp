@@ -18,21 +18,21 @@ namespace {
 TEST(ListingTablesCliTest, TwoRunsIntoOneCategoryAtOnceKeepEachOthersRows) {
   FixtureMarketplace marketplace;
   MarketplaceSeams seams(marketplace);
-  TempDir run_directory;
+  TempDir runDirectory;
   std::string links[2];
   std::vector<std::string> combinations;
   std::vector<std::string> attributes;
   for (int run = 0; run < 2; ++run) {
     for (int i = 1; i <= 10; ++i) {
       FixtureProduct product;
-      product.id = std::to_string(760000000000 + run * 1000 + i);
+      product.id = std::to_string(760000000000LL + run * 1000LL + i);
       product.layout = PageLayout::kCurrent;
       product.title = "商品" + product.id;
       product.price = "1.00";
       product.skus = {{"红色", ""}, {"蓝色", ""}};
-      product.sku_offers = {{"1.00", "", 5}, {"2.00", "", 6}};
+      product.skuOffers = {{"1.00", "", 5}, {"2.00", "", 6}};
       product.attributes = {{"材质", "棉"}};
-      product.begin_amount = "1";
+      product.beginAmount = "1";
       marketplace.AddProduct(product);
       links[run] += FixtureMarketplace::ProductLink(product.id) + "\n";
       for (const char* names : {"红色 / 均码", "蓝色 / 均码"})
@@ -44,7 +44,7 @@ TEST(ListingTablesCliTest, TwoRunsIntoOneCategoryAtOnceKeepEachOthersRows) {
   CollectorResult results[2];
   const auto collect = [&](int run) {
     results[run] = RunCollector(
-        {{"--dir", run_directory.path(), "--no-main", "--no-sku", "--no-desc", "-"}, links[run]});
+        {{"--dir", runDirectory.path(), "--no-main", "--no-sku", "--no-desc", "-"}, links[run]});
   };
   std::thread other(collect, 1);
   collect(0);
@@ -53,7 +53,7 @@ TEST(ListingTablesCliTest, TwoRunsIntoOneCategoryAtOnceKeepEachOthersRows) {
   for (const CollectorResult& result : results) ASSERT_EQ(result.exit_code, 0) << result.Shown();
   std::vector<std::string> listed;
   for (const OptionRow& row :
-       ReadOptionTable(ReadNativeFile(run_directory.Join("阿里巴巴/商品规格.csv")))) {
+       ReadOptionTable(ReadNativeFile(runDirectory.Join("阿里巴巴/商品规格.csv")))) {
     listed.push_back(row.id + row.names);
   }
   std::sort(listed.begin(), listed.end());
@@ -61,7 +61,7 @@ TEST(ListingTablesCliTest, TwoRunsIntoOneCategoryAtOnceKeepEachOthersRows) {
   EXPECT_EQ(listed, combinations);
   listed.clear();
   for (const AttributeRow& row :
-       ReadAttributeTable(ReadNativeFile(run_directory.Join("阿里巴巴/商品属性.csv")))) {
+       ReadAttributeTable(ReadNativeFile(runDirectory.Join("阿里巴巴/商品属性.csv")))) {
     listed.push_back(row.id + row.name);
   }
   std::sort(listed.begin(), listed.end());

@@ -121,7 +121,7 @@ TEST(PageLayoutsCliTest, TheDemoCatalogueGivesTheSameTreeInEveryLayout) {
       continue;
     }
     ExpectSameFiles(Only(files, IsPicturesOrInfo), Only(classic, IsPicturesOrInfo));
-    EXPECT_NE(table.find(products[0].sku_offers[0].price), std::string::npos) << table;
+    EXPECT_NE(table.find(products[0].skuOffers[0].price), std::string::npos) << table;
     if (layout == PageLayout::kCurrent) {
       current = files;
       continue;

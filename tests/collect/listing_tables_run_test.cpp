@@ -21,9 +21,9 @@ class ListingTablesRunTest : public MarketplaceRunTest,
     product.price = "18.00-33.00";
     product.gallery_images = {FixtureMarketplace::GalleryImage(id, 1)};
     product.skus = {{"红色", FixtureMarketplace::SkuImage(id, 1)}, {"=黑白", ""}};
-    product.sku_offers = {{"18.00", "16.50", 120}, {"33.00", "", 0}};
+    product.skuOffers = {{"18.00", "16.50", 120}, {"33.00", "", 0}};
     product.attributes = {{"材质", "棉,涤纶"}, {"风格", "韩版"}};
-    product.begin_amount = "2";
+    product.beginAmount = "2";
     product.category = "卫衣";
     return product;
   }
@@ -91,7 +91,7 @@ TEST_P(ListingTablesRunTest, AProductCollectedAgainHasItsRowsReplaced) {
   // Again, with one option gone and another priced anew, without SKU pictures: the
   // product's rows are replaced as a whole, the other product's stay.
   hoodie.skus.pop_back();
-  hoodie.sku_offers = {{"21.00", "", 7}};
+  hoodie.skuOffers = {{"21.00", "", 7}};
   hoodie.attributes.clear();
   marketplace_.AddProduct(hoodie);
   window_.ticked[static_cast<int>(CheckBox::kSkuImages)] = false;

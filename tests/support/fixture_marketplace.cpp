@@ -306,16 +306,16 @@ std::string FeatureAttributes(const FixtureProduct& product) {
 // ,"skuInfoMap":{…} for the product's offers, keyed as the pages key them; empty
 // without offers.
 std::string SkuInfoMap(const FixtureProduct& product) {
-  if (product.sku_offers.empty()) return {};
+  if (product.skuOffers.empty()) return {};
   std::string json = ",\"skuInfoMap\":{";
-  const std::size_t count = std::min(product.skus.size(), product.sku_offers.size());
+  const std::size_t count = std::min(product.skus.size(), product.skuOffers.size());
   for (std::size_t i = 0; i < count; ++i) {
     const std::string key = product.skus[i].first + "&gt;均码";
-    const FixtureOffer& offer = product.sku_offers[i];
+    const FixtureOffer& offer = product.skuOffers[i];
     if (i > 0) json += ",";
     json += Quoted(key) + ":{\"specAttrs\":" + Quoted(key);
-    if (product.price_tiers.empty()) json += ",\"price\":" + Quoted(offer.price);
-    if (!offer.discount_price.empty()) json += ",\"discountPrice\":" + Quoted(offer.discount_price);
+    if (product.priceTiers.empty()) json += ",\"price\":" + Quoted(offer.price);
+    if (!offer.discountPrice.empty()) json += ",\"discountPrice\":" + Quoted(offer.discountPrice);
     json += ",\"canBookCount\":" + std::to_string(offer.stock) +
             ",\"skuId\":" + std::to_string(5931007583129ULL + i) + "}";
   }
@@ -325,26 +325,26 @@ std::string SkuInfoMap(const FixtureProduct& product) {
 // ,"orderParamModel":{…}: the least order and how the price goes; empty without a
 // least order.
 std::string OrderParamModel(const FixtureProduct& product) {
-  if (product.begin_amount.empty()) return {};
+  if (product.beginAmount.empty()) return {};
   std::string tiers = "[";
-  for (const auto& [amount, price] : product.price_tiers) {
+  for (const auto& [amount, price] : product.priceTiers) {
     if (tiers.size() > 1) tiers += ",";
     tiers += "{\"beginAmount\":" + amount + ",\"price\":" + Quoted(price) + "}";
   }
-  if (product.price_tiers.empty() && !product.sku_offers.empty()) {
+  if (product.priceTiers.empty() && !product.skuOffers.empty()) {
     // Only the lowest and the highest option price.
-    auto [low, high] = std::minmax_element(product.sku_offers.begin(), product.sku_offers.end(),
+    auto [low, high] = std::minmax_element(product.skuOffers.begin(), product.skuOffers.end(),
                                            [](const FixtureOffer& a, const FixtureOffer& b) {
                                              return std::stod(a.price) < std::stod(b.price);
                                            });
-    tiers += "{\"beginAmount\":" + product.begin_amount + ",\"price\":" + Quoted(low->price) +
-             "},{\"beginAmount\":" + product.begin_amount + ",\"price\":" + Quoted(high->price) +
+    tiers += "{\"beginAmount\":" + product.beginAmount + ",\"price\":" + Quoted(low->price) +
+             "},{\"beginAmount\":" + product.beginAmount + ",\"price\":" + Quoted(high->price) +
              "}";
   }
   tiers += "]";
-  return ",\"orderParamModel\":{\"orderParam\":{\"beginNum\":" + product.begin_amount +
+  return ",\"orderParamModel\":{\"orderParam\":{\"beginNum\":" + product.beginAmount +
          ",\"skuParam\":{\"skuPriceType\":\"" +
-         (product.price_tiers.empty() ? "skuPrice" : "rangePrice") +
+         (product.priceTiers.empty() ? "skuPrice" : "rangePrice") +
          "\",\"skuRangePrices\":" + tiers + "}}}";
 }
 
@@ -479,11 +479,11 @@ std::string RenderCurrentPage(const FixtureProduct& product) {
   }
   data += "}";
 
-  std::string offer_detail = "{\"offerId\":" + product.id +
-                             ",\"featureAttributes\":" + FeatureAttributes(product) +
-                             CategoryName(product);
-  if (!description_address.empty()) offer_detail += ",\"detailUrl\":" + Quoted(description_address);
-  offer_detail += "}";
+  std::string offerDetail = "{\"offerId\":" + product.id +
+                            ",\"featureAttributes\":" + FeatureAttributes(product) +
+                            CategoryName(product);
+  if (!description_address.empty()) offerDetail += ",\"detailUrl\":" + Quoted(description_address);
+  offerDetail += "}";
 
   std::string html = PageHead(product);
   html += "<div id=\"root\" class=\"od-pc-layout\"></div>\n<script>\n";
@@ -491,8 +491,7 @@ std::string RenderCurrentPage(const FixtureProduct& product) {
       "window.contextPath='/default';window.context=(function(b,d){var "
       "c=d.result||{};if(c.global){c.global.contextPath=b}return d})(window.contextPath,{"
       "\"result\":{\"success\":true,\"data\":" +
-      data + ",\"global\":{\"globalData\":{\"model\":{\"offerDetail\":" + offer_detail +
-      "}}}}});\n";
+      data + ",\"global\":{\"globalData\":{\"model\":{\"offerDetail\":" + offerDetail + "}}}}});\n";
   html += "</script>\n</body></html>\n";
   return html;
 }

@@ -25,7 +25,7 @@ namespace tessaly::testing {
 // and its stock.
 struct FixtureOffer {
   std::string price;
-  std::string discount_price;
+  std::string discountPrice;
   int stock = 0;
 };
 
@@ -56,13 +56,13 @@ struct FixtureProduct {
   // page names the options only).
   // Per option of `skus`, each sold in the one size 均码: its offer, in the
   // skuInfoMap keyed "<name>&gt;均码". Empty: the page has no skuInfoMap.
-  std::vector<FixtureOffer> sku_offers;
+  std::vector<FixtureOffer> skuOffers;
   // Attributes listed after the brand, 货号 and 产地 that every page lists.
   std::vector<std::pair<std::string, std::string>> attributes;
-  std::string begin_amount;  // the least order; empty: no order parameters at all
+  std::string beginAmount;  // the least order; empty: no order parameters at all
   // (least amount, price) when the price goes by quantity (rangePrice; the offers'
   // prices are then not shown); empty: each option has its own price (skuPrice).
-  std::vector<std::pair<std::string, std::string>> price_tiers;
+  std::vector<std::pair<std::string, std::string>> priceTiers;
   std::string category;  // empty: none named
 };
 
