@@ -13,6 +13,7 @@ namespace tessaly::demo {
 namespace {
 
 using testing::FixtureMarketplace;
+using testing::FixtureOffer;
 using testing::FixtureProduct;
 
 constexpr std::array<const char*, 8> kTitles = {
@@ -21,6 +22,9 @@ constexpr std::array<const char*, 8> kTitles = {
     "家用多功能厨房剪刀",           "竹制筷子套装 十双装"};
 constexpr std::array<const char*, 6> kSkuNames = {"红色",   "蓝色",   "黑/白",
                                                   "米白色", "浅灰色", "墨绿色"};
+// The marketplace's categories, per title.
+constexpr std::array<const char*, 8> kCategories = {"男士T恤", "马克杯", "收纳篮",   "保温杯",
+                                                    "拼图",    "双肩包", "厨房剪刀", "筷子"};
 // Pictures are generated once per colour and shared by every address that shows it.
 constexpr int kColourVariants = 12;
 
@@ -62,6 +66,26 @@ std::string ProductId(int index) {
   return id;
 }
 
+// What a seller lists: every option's price and stock, the attributes, the least
+// order; every third product is priced by quantity rather than by option.
+void AddListing(FixtureProduct& product, int index) {
+  const bool byQuantity = index % 3 == 1;
+  for (std::size_t i = 0; i < product.skus.size(); ++i) {
+    FixtureOffer offer;
+    offer.price = std::to_string(9 + index % 40 + static_cast<int>(i)) + ".90";
+    if (i == 0 && index % 2 == 0) offer.discountPrice = std::to_string(8 + index % 40) + ".50";
+    offer.stock = static_cast<int>((index * 37 + static_cast<int>(i) * 11) % 500);
+    product.skuOffers.push_back(offer);
+  }
+  product.beginAmount = byQuantity ? "2" : "1";
+  if (byQuantity) {
+    product.priceTiers = {{"2", product.price}, {"100", std::to_string(8 + index % 40) + ".50"}};
+  }
+  product.attributes = {
+      {"材质", index % 2 == 0 ? "棉" : "其他"}, {"风格", "简约"}, {"适用场景", "日常"}};
+  product.category = kCategories[static_cast<std::size_t>(index) % kCategories.size()];
+}
+
 FixtureProduct MakeProduct(int index, const CatalogueShape& shape) {
   FixtureProduct product;
   product.id = ProductId(index);
@@ -86,6 +110,7 @@ FixtureProduct MakeProduct(int index, const CatalogueShape& shape) {
     product.skus.emplace_back(kSkuNames[static_cast<std::size_t>(index + i - 1) % kSkuNames.size()],
                               FixtureMarketplace::SkuImage(product.id, i));
   }
+  AddListing(product, index);
   return product;
 }
 

@@ -1,5 +1,7 @@
 #include "collect/csv_table.h"
 
+#include "base/gbk.h"
+
 namespace tessaly {
 namespace {
 
@@ -10,7 +12,33 @@ bool NeedsQuotes(const std::string& cell) {
          (cell.front() == ' ' || cell.back() == ' ' || cell.front() == '\t' || cell.back() == '\t');
 }
 
+bool RunsAsFormula(std::string_view cell) {
+  return !cell.empty() && std::string_view("=+-@").find(cell.front()) != std::string_view::npos;
+}
+
+bool NeedsGuard(std::string_view cell) {
+  while (cell.starts_with('\'')) cell.remove_prefix(1);
+  return RunsAsFormula(cell);
+}
+
 }  // namespace
+
+std::string FormulaGuarded(std::string cell) {
+  if (NeedsGuard(cell)) cell.insert(cell.begin(), '\'');
+  return cell;
+}
+
+std::string FormulaUnguarded(std::string cell) {
+  if (cell.starts_with('\'') && NeedsGuard(std::string_view(cell).substr(1))) cell.erase(0, 1);
+  return cell;
+}
+
+std::string CsvFileText(std::string_view bytes) {
+  if (bytes.starts_with(kCsvByteOrderMark))
+    return std::string(bytes.substr(kCsvByteOrderMark.size()));
+  if (IsValidUtf8(bytes)) return std::string(bytes);
+  return GbkToUtf8(bytes);
+}
 
 std::string CsvLine(const CsvRow& cells) {
   std::string line;

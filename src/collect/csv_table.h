@@ -18,4 +18,20 @@ std::string CsvLine(const CsvRow& cells);
 // open runs to the end of the text rather than losing what follows it.
 std::vector<CsvRow> ParseCsv(std::string_view text);
 
+// A cell that a spreadsheet would run as a formula (it begins with "=", "+", "-" or
+// "@": texts come from the marketplace) with a "'" in front; one that already begins
+// with the guard and a formula gets one more, so that reading it back takes off
+// only what writing put on.
+std::string FormulaGuarded(std::string cell);
+// The cell as it was before FormulaGuarded.
+std::string FormulaUnguarded(std::string cell);
+
+// A table file's bytes as UTF-8 text: without its byte-order mark; a file that a
+// spreadsheet saved back in the system's code page (GBK) is read as that.
+std::string CsvFileText(std::string_view bytes);
+
+// The byte-order mark that the tables are written with, so that Excel and WPS on
+// Chinese Windows take them for UTF-8.
+inline constexpr std::string_view kCsvByteOrderMark = "\xEF\xBB\xBF";
+
 }  // namespace tessaly

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "base/gbk.h"
 
@@ -34,7 +35,21 @@ dt{color:#6b7280}dd{margin:0;word-break:break-all}
 .state{font-weight:bold;color:#047857}
 .incomplete .state{color:#dc2626}
 .meta{color:#6b7280;font-size:12px}
+details{border-top:1px solid #e5e7eb;padding-top:6px}
+summary{cursor:pointer;color:#0f766e}
+details table{border-collapse:collapse;width:100%;margin:6px 0;font-size:13px}
+details th,details td{border:1px solid #e5e7eb;padding:2px 6px;text-align:left;word-break:break-all}
+details th{background:#f9fafb;color:#6b7280;font-weight:normal}
+details td.number{text-align:right;white-space:nowrap}
+.attributes{margin:6px 0;padding-left:18px;font-size:13px}
+.attributes b{font-weight:normal;color:#6b7280}
 )";
+
+// A product's rows in the tables beside the list.
+struct Listing {
+  std::vector<const OptionRow*> options;
+  std::vector<const AttributeRow*> attributes;
+};
 
 bool IsUnreserved(unsigned char c) {
   return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
@@ -79,7 +94,34 @@ void AddField(std::string& page, const char* name, const std::string& value) {
   page += "</dt><dd>" + HtmlEscaped(value) + "</dd>";
 }
 
-void AddCard(std::string& page, const ProductListRow& row, const FolderFiles& filesIn) {
+// Folded, so that a product of seventy options takes no more room than one without.
+void AddListing(std::string& page, const Listing& listing) {
+  if (listing.options.empty() && listing.attributes.empty()) return;
+  page += "<details><summary>规格 " + std::to_string(listing.options.size()) + " · 属性 " +
+          std::to_string(listing.attributes.size()) + "</summary>\n";
+  if (!listing.options.empty()) {
+    page += "<table><tr><th>规格</th><th>价格</th><th>促销价</th><th>库存</th></tr>";
+    for (const OptionRow* option : listing.options) {
+      page += "<tr><td>" + HtmlEscaped(option->names) + "</td><td class=\"number\">" +
+              HtmlEscaped(option->price) + "</td><td class=\"number\">" +
+              HtmlEscaped(option->promotionPrice) + "</td><td class=\"number\">" +
+              HtmlEscaped(option->stock) + "</td></tr>";
+    }
+    page += "</table>\n";
+  }
+  if (!listing.attributes.empty()) {
+    page += "<ul class=\"attributes\">";
+    for (const AttributeRow* attribute : listing.attributes) {
+      page += "<li><b>" + HtmlEscaped(attribute->name) + "</b>：" + HtmlEscaped(attribute->value) +
+              "</li>";
+    }
+    page += "</ul>\n";
+  }
+  page += "</details>\n";
+}
+
+void AddCard(std::string& page, const ProductListRow& row, const FolderFiles& filesIn,
+             const Listing& listing) {
   std::vector<std::string> main = filesIn(Join(row.folder, kMainFolder));
   std::sort(main.begin(), main.end(), NumberedBefore);
   std::vector<std::string> skus = filesIn(Join(row.folder, kSkuFolder));
@@ -125,6 +167,7 @@ void AddCard(std::string& page, const ProductListRow& row, const FolderFiles& fi
   AddField(page, "货号", row.itemNumber);
   AddField(page, "宝贝id", row.id);
   page += "</dl>\n";
+  AddListing(page, listing);
   page += "<p class=\"state\">" + HtmlEscaped(row.state) + "</p>\n";
   page += "<p class=\"meta\"><a href=\"" +
           HtmlEscaped(PathAddress(row.folder.empty() ? "." : row.folder)) +
@@ -180,7 +223,15 @@ std::string HtmlEscaped(const std::string& text) {
   return escaped;
 }
 
-std::string OverviewPage(const std::vector<ProductListRow>& rows, const FolderFiles& filesIn) {
+std::string OverviewPage(const std::vector<ProductListRow>& rows, const FolderFiles& filesIn,
+                         const std::vector<OptionRow>& options,
+                         const std::vector<AttributeRow>& attributes) {
+  std::map<std::string, Listing> listings;
+  for (const OptionRow& option : options) listings[option.id].options.push_back(&option);
+  for (const AttributeRow& attribute : attributes) {
+    listings[attribute.id].attributes.push_back(&attribute);
+  }
+  static const Listing kNone;
   // Newest first; of two with the same time, the later in the list.
   std::vector<const ProductListRow*> order;
   for (const ProductListRow& row : rows) order.push_back(&row);
@@ -196,12 +247,15 @@ std::string OverviewPage(const std::vector<ProductListRow>& rows, const FolderFi
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>商品一览</title>\n<style>";
   page += kStyle;
-  page +=
-      "</style>\n</head>\n<body>\n<header><h1>商品一览</h1><p>共 " + std::to_string(rows.size()) +
-      " 个宝贝，" + std::to_string(rows.size() - incomplete) + " 个完整，" +
-      std::to_string(incomplete) +
-      " 个不完整（红框）。最新采集的在前；表格见同一文件夹的 商品清单.csv。</p></header>\n<main>\n";
-  for (const ProductListRow* row : order) AddCard(page, *row, filesIn);
+  page += "</style>\n</head>\n<body>\n<header><h1>商品一览</h1><p>共 " +
+          std::to_string(rows.size()) + " 个宝贝，" + std::to_string(rows.size() - incomplete) +
+          " 个完整，" + std::to_string(incomplete) +
+          " 个不完整（红框）。最新采集的在前；表格见同一文件夹的 商品清单.csv、商品规格.csv 和 "
+          "商品属性.csv。</p></header>\n<main>\n";
+  for (const ProductListRow* row : order) {
+    const auto listing = listings.find(row->id);
+    AddCard(page, *row, filesIn, listing == listings.end() ? kNone : listing->second);
+  }
   page += "</main>\n</body>\n</html>\n";
   return page;
 }

@@ -10,34 +10,13 @@
 namespace tessaly {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr char kComplete[] = "完整";
 
 const CsvRow& ColumnNames() {
-  static const CsvRow names = {"宝贝id", "宝贝链接", "标题",   "货号",     "价格", "文件夹",
-                               "主图",   "SKU图",    "详情图", "主图视频", "状态", "采集时间"};
-  return names;
-}
-
-bool RunsAsFormula(const std::string& cell) {
-  return !cell.empty() && std::string_view("=+-@").find(cell.front()) != std::string_view::npos;
-}
-
-// A cell that already begins with the guard and a formula gets one more, so that
-// reading it back takes off only what writing put on.
-bool NeedsGuard(std::string_view cell) {
-  while (cell.starts_with('\'')) cell.remove_prefix(1);
-  return RunsAsFormula(std::string(cell));
-}
-
-std::string Guarded(std::string cell) {
-  if (NeedsGuard(cell)) cell.insert(cell.begin(), '\'');
-  return cell;
-}
-
-std::string Unguarded(std::string cell) {
-  if (cell.starts_with('\'') && NeedsGuard(std::string_view(cell).substr(1))) cell.erase(0, 1);
-  return cell;
+  static const CsvRow kNames = {"宝贝id", "宝贝链接", "标题",   "货号",   "价格",
+                                "文件夹", "主图",     "SKU图",  "详情图", "主图视频",
+                                "状态",   "采集时间", "起批量", "价格档", "类目"};
+  return kNames;
 }
 
 int Count(const std::string& cell) { return std::clamp(ToInteger(cell), 0, 1000000); }
@@ -54,14 +33,17 @@ CsvRow CellsOf(const ProductListRow& row) {
                   std::to_string(row.descriptionPictures),
                   std::to_string(row.videos),
                   row.state,
-                  row.time};
-  for (std::string& cell : cells) cell = Guarded(std::move(cell));
+                  row.time,
+                  row.beginAmount,
+                  row.priceTiers,
+                  row.category};
+  for (std::string& cell : cells) cell = FormulaGuarded(std::move(cell));
   return cells;
 }
 
 ProductListRow RowOf(CsvRow cells) {
   cells.resize(ColumnNames().size());
-  for (std::string& cell : cells) cell = Unguarded(std::move(cell));
+  for (std::string& cell : cells) cell = FormulaUnguarded(std::move(cell));
   ProductListRow row;
   row.id = cells[0];
   row.link = cells[1];
@@ -75,6 +57,9 @@ ProductListRow RowOf(CsvRow cells) {
   row.videos = Count(cells[9]);
   row.state = cells[10];
   row.time = cells[11];
+  row.beginAmount = cells[12];
+  row.priceTiers = cells[13];
+  row.category = cells[14];
   return row;
 }
 
@@ -85,23 +70,15 @@ bool ProductListRow::Complete() const { return state == kComplete; }
 Text ProductListName() { return Utf8ToGbk("商品清单.csv"); }
 
 std::string ProductListBytes(const std::vector<ProductListRow>& rows) {
-  std::string bytes(kByteOrderMark);
+  std::string bytes(kCsvByteOrderMark);
   bytes += CsvLine(ColumnNames());
   for (const ProductListRow& row : rows) bytes += CsvLine(CellsOf(row));
   return bytes;
 }
 
 std::vector<ProductListRow> ReadProductList(std::string_view bytes) {
-  std::string text;
-  if (bytes.starts_with(kByteOrderMark)) {
-    text = bytes.substr(kByteOrderMark.size());
-  } else if (IsValidUtf8(bytes)) {
-    text = bytes;
-  } else {
-    text = GbkToUtf8(bytes);
-  }
   std::vector<ProductListRow> rows;
-  for (CsvRow& cells : ParseCsv(text)) {
+  for (CsvRow& cells : ParseCsv(CsvFileText(bytes))) {
     if (cells.empty() || cells[0] == ColumnNames()[0]) continue;
     ProductListRow row = RowOf(std::move(cells));
     if (!row.id.empty()) rows.push_back(std::move(row));

@@ -29,6 +29,12 @@ struct ProductListRow {
   // "完整", or "不完整：" and the first thing that went wrong.
   std::string state;
   std::string time;  // "YYYY-MM-DD HH:MM:SS", local time
+  // What a seller lists besides: the least order, the quantity tiers of the price
+  // ("2件起 5.00；100件起 4.80"), the marketplace's category. Empty where the page
+  // does not say, and in a list an earlier version wrote.
+  std::string beginAmount;
+  std::string priceTiers;
+  std::string category;
 
   bool Complete() const;
   bool operator==(const ProductListRow&) const = default;
@@ -37,14 +43,14 @@ struct ProductListRow {
 // The file's name (GBK).
 Text ProductListName();
 
-// The file's bytes: the mark, the column names, then a row each. A cell that a
-// spreadsheet would run as a formula (it begins with "=", "+", "-" or "@": titles
-// come from the marketplace) is written with a "'" in front.
+// The file's bytes: the mark, the column names, then a row each, every cell
+// FormulaGuarded.
 std::string ProductListBytes(const std::vector<ProductListRow>& rows);
 
 // The rows of such a file; the column names, a mark and rows without an ID are
 // passed over, and the "'" that guards a formula is taken off again. A file a
-// spreadsheet saved back in the system's code page (GBK) is read as that.
+// spreadsheet saved back in the system's code page (GBK) is read as that, and one
+// with fewer columns (an earlier version's) has the missing ones empty.
 std::vector<ProductListRow> ReadProductList(std::string_view bytes);
 
 // `earlier` with each row of `latest` in place of an earlier row of the same ID;

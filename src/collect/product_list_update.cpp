@@ -11,7 +11,9 @@
 #include "base/folder_listing.h"
 #include "base/gbk.h"
 #include "base/local_time.h"
+#include "collect/listing_tables.h"
 #include "collect/overview_page.h"
+#include "collect/page_yield.h"
 #include "collect/product_list.h"
 #include "collect/run_failures.h"
 #include "text/text_primitives.h"
@@ -87,7 +89,69 @@ ProductListRow RowOf(const ProductProgress& product, const FolderFiles& filesIn)
   }
   row.state = StateOf(product);
   row.time = LocalTimeText(product.finished);
+  row.beginAmount = GbkToUtf8(product.listing.beginAmount);
+  row.priceTiers = GbkToUtf8(product.listing.priceTiers);
+  row.category = GbkToUtf8(product.listing.category);
   return row;
+}
+
+// A product's rows in the tables beside the list. A page the run could not read
+// (the wall, a page that never came) lists nothing and keeps what an earlier run
+// listed of the product.
+struct ListingRows {
+  std::set<std::string> replaced;
+  std::vector<OptionRow> options;
+  std::vector<AttributeRow> attributes;
+};
+
+void AddListingRows(ListingRows& rows, const ProductProgress& product, const ProductListRow& row,
+                    const FolderFiles& filesIn) {
+  if (product.metWall || product.listing.title.empty()) return;
+  // Collected twice in one run: the later collection counts.
+  std::erase_if(rows.options, [&](const OptionRow& option) { return option.id == row.id; });
+  std::erase_if(rows.attributes,
+                [&](const AttributeRow& attribute) { return attribute.id == row.id; });
+  rows.replaced.insert(row.id);
+  // The option's picture is the one its first-list option was saved as, when the
+  // run saved SKU pictures for it.
+  const bool skuPictures = product.boxes.size() > 1 && product.boxes[1] == '1';
+  std::set<std::string> pictures;
+  if (skuPictures) {
+    for (std::string& name : filesIn(row.folder.empty() ? "SKU图" : row.folder + "/SKU图"))
+      pictures.insert(std::move(name));
+  }
+  for (const ListedOption& option : product.listing.options) {
+    std::string picture;
+    if (!option.firstName.empty()) {
+      picture = GbkToUtf8(SkuFileName(option.firstName, 0));
+      if (!pictures.contains(picture)) picture.clear();
+    }
+    rows.options.push_back({row.id, row.title, GbkToUtf8(option.names), GbkToUtf8(option.price),
+                            GbkToUtf8(option.promotionPrice), GbkToUtf8(option.stock), picture,
+                            row.time});
+  }
+  for (const ListedAttribute& attribute : product.listing.attributes) {
+    rows.attributes.push_back(
+        {row.id, row.title, GbkToUtf8(attribute.name), GbkToUtf8(attribute.value)});
+  }
+}
+
+std::string_view AsChars(const Bytes& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// A table's file merged with the run's rows, as the list is.
+template <typename Row>
+bool MergeTable(const Text& path, const std::set<std::string>& replaced,
+                const std::vector<Row>& latest, std::vector<Row> (*read)(std::string_view),
+                std::string (*bytesOf)(const std::vector<Row>&), const FileSeams* seams,
+                std::vector<Row>& merged, std::error_code& why) {
+  merged = MergeListingRows(read(AsChars(ReadFileBytes(path, seams))), replaced, latest);
+  // Nothing to say and no file yet: the category gets no empty table.
+  if (merged.empty() && !PathExists(path)) return true;
+  const std::string text = bytesOf(merged);
+  const Bytes bytes(text.begin(), text.end());
+  return WriteFileBytesParts(path, {&bytes}, seams, &why);
 }
 
 }  // namespace
@@ -106,20 +170,29 @@ void UpdateProductList(RunState& state) {
   };
   std::vector<ProductListRow> latest;
   std::set<std::string> walled;
+  ListingRows listing;
   for (const ProductProgress& product : state.FinishedProducts) {
     latest.push_back(RowOf(product, filesIn));
+    AddListingRows(listing, product, latest.back(), filesIn);
     if (product.metWall) walled.insert(latest.back().id);
   }
   state.FinishedProducts.clear();
 
   const Text listPath = ConcatText(category, kPathSeparator, ProductListName());
   const Text pagePath = ConcatText(category, kPathSeparator, OverviewPageName());
+  const Text optionsPath = ConcatText(category, kPathSeparator, OptionTableName());
+  const Text attributesPath = ConcatText(category, kPathSeparator, AttributeTableName());
   bool pageWritten = true;
+  bool optionsWritten = true;
+  bool attributesWritten = true;
   std::error_code pageError;
   std::error_code listError;
+  std::error_code optionsError;
+  std::error_code attributesError;
   const FileSeams* seams = &state.Context.files;
-  // The page is made under the list's lock, so that of two runs ending at once the
-  // later list never gets the earlier page.
+  // The page and the tables beside the list are made under the list's lock (one
+  // for the folder), so that of two runs ending at once neither loses the other's
+  // rows and the later list never gets the earlier page.
   const bool listWritten = RewriteAppendedFile(
       listPath,
       [&](const Bytes& bytes) {
@@ -132,7 +205,15 @@ void UpdateProductList(RunState& state) {
                              [&](const ProductListRow& old) { return old.id == row.id; });
         });
         const std::vector<ProductListRow> merged = MergeProductRows(std::move(earlier), rows);
-        const std::string page = OverviewPage(merged, filesIn);
+        std::vector<OptionRow> options;
+        std::vector<AttributeRow> attributes;
+        optionsWritten =
+            MergeTable(optionsPath, listing.replaced, listing.options, &ReadOptionTable,
+                       &OptionTableBytes, seams, options, optionsError);
+        attributesWritten =
+            MergeTable(attributesPath, listing.replaced, listing.attributes, &ReadAttributeTable,
+                       &AttributeTableBytes, seams, attributes, attributesError);
+        const std::string page = OverviewPage(merged, filesIn, options, attributes);
         const Bytes pageBytes(page.begin(), page.end());
         pageWritten = WriteFileBytesParts(pagePath, {&pageBytes}, seams, &pageError);
         const std::string list = ProductListBytes(merged);
@@ -142,6 +223,10 @@ void UpdateProductList(RunState& state) {
   // The category's files, not any one product's: no product is the less complete for them.
   if (!listWritten) ReportNotWritten(state, kNoProduct, listPath, false, listError);
   if (!pageWritten) ReportNotWritten(state, kNoProduct, pagePath, false, pageError);
+  if (!optionsWritten) ReportNotWritten(state, kNoProduct, optionsPath, false, optionsError);
+  if (!attributesWritten) {
+    ReportNotWritten(state, kNoProduct, attributesPath, false, attributesError);
+  }
 }
 
 }  // namespace tessaly

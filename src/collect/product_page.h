@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "collect/product_listing.h"
 
 // A product page read once into what the steps take from it. The marketplace has
 // served its pages in several layouts over the years; each has a reader of its own
@@ -43,7 +44,8 @@ struct ProductPage {
   std::vector<SkuPicture> skus;
   Text descriptionAddress;  // the document that holds the description's pictures
   DescriptionForm descriptionForm = DescriptionForm::kMarkers;
-  Text videoAddress;  // the main video; empty when there is none
+  Text videoAddress;       // the main video; empty when there is none
+  ProductListing listing;  // what a seller lists: options, attributes, the title as written
 };
 
 // Reads the page by the first layout it carries: current, modules, phone, then

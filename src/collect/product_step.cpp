@@ -119,7 +119,10 @@ bool ProductStep(RunState& state) {
   ProductProgress& progress = state.Products[product.ProductIndex];
   progress.id = product.ProductId;
   progress.link = pageAddress;
-  progress.title = title;
+  // The list gives the title as the supplier wrote it, for a seller to copy; the
+  // folder and the information file keep the form made safe as a name.
+  progress.title = product.Page.listing.title.empty() ? title : product.Page.listing.title;
+  progress.listing = product.Page.listing;
   progress.itemNumber = product.Page.itemNumber;
   progress.price = product.Page.price;
   if (const Wall wall = WallOf(product.PageText, product.Page, answer.finalAddress);

@@ -62,6 +62,8 @@ struct ProductProgress {
   Text itemNumber;
   Text price;
   Text folderName;
+  // Its options and attributes, for the category's tables beside the list.
+  ProductListing listing;
   std::time_t finished = 0;
 };
 

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """The overview page of a collected category, opened from the disk in headless Chromium
-as a seller's browser opens it: every picture loads and the cards are the rows of the
-product list.
+as a seller's browser opens it: every picture loads, the cards are the rows of the
+product list, and a card's folded table opens on the options of the option table.
 
     overview_page_test.py DEMO_SERVER COLLECTOR CHROMIUM [--screenshot PNG|JPG]
                           [--fail-percent N]
 
 The demo marketplace serves its catalogue on loopback, the collector collects it, and
 Chromium is driven over its DevTools pipe (no extra package needed). With --screenshot
-the page's top is saved as a PNG (the guide's picture); the test still runs.
+the page's top is saved as a PNG (the guide's picture), with the first card's table
+open; the test still runs.
 """
 
 import argparse
@@ -163,6 +164,31 @@ READ_PAGE = r"""
 """
 
 
+# Opens the first card's folded table as a click on its summary does, and gives back
+# what it shows.
+OPEN_TABLE = r"""
+(() => {
+  const details = document.querySelector('article.card details');
+  if (!details) return JSON.stringify(null);
+  const table = details.querySelector('table');
+  // A folded table still has its size in the layout; it is just not rendered.
+  const seen = () => table ? table.checkVisibility() : false;
+  const folded = seen();
+  details.querySelector('summary').click();
+  const card = details.closest('article');
+  let id = null;
+  for (const dt of card.querySelectorAll('dt')) {
+    if (dt.textContent === '宝贝id') id = dt.nextElementSibling.textContent;
+  }
+  return JSON.stringify({
+    id, folded, open: details.open, shown: seen(),
+    rows: table ? [...table.rows].slice(1).map(row => [...row.cells].map(c => c.textContent))
+                : [],
+  });
+})()
+"""
+
+
 def check(condition, message):
     if not condition:
         raise AssertionError(message)
@@ -237,12 +263,27 @@ def main():
             check(card["pictures"] == int(row["主图"]) + int(row["SKU图"]),
                   f"{card['id']}: {card['pictures']} pictures for {row['主图']} + {row['SKU图']}")
 
+        with open(folder / "商品规格.csv", encoding="utf-8-sig", newline="") as table:
+            options = list(csv.DictReader(table))
+        check(options, "the option table has no rows")
+        opened = json.loads(browser.call(
+            "Runtime.evaluate", {"expression": OPEN_TABLE, "returnByValue": True},
+            session)["result"]["value"])
+        check(opened, "no card has a folded table")
+        check(not opened["folded"] and opened["open"] and opened["shown"],
+              f"the table does not unfold: {opened}")
+        listed = [[row["规格"], row["价格"], row["促销价"], row["库存"]]
+                  for row in options if row["宝贝id"] == opened["id"]]
+        check(opened["rows"] == listed,
+              f"{opened['id']}: the table shows {opened['rows']}, the option table has {listed}")
+
         if arguments.screenshot:
             kind = "jpeg" if arguments.screenshot.endswith(".jpg") else "png"
             shot = browser.call("Page.captureScreenshot", {"format": kind, "quality": 80}
                                 if kind == "jpeg" else {"format": kind}, session)
             Path(arguments.screenshot).write_bytes(base64.b64decode(shot["data"]))
-        print(f"{len(shown['cards'])} cards, {len(shown['images'])} pictures, all loaded")
+        print(f"{len(shown['cards'])} cards, {len(shown['images'])} pictures, all loaded; "
+              f"{len(opened['rows'])} options in the unfolded table")
     finally:
         if browser:
             browser.close()

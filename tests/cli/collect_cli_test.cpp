@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "base/gbk.h"
+#include "collect/listing_tables.h"
 #include "collect/overview_page.h"
 #include "collect/product_list.h"
 #include "collector_process.h"
@@ -293,17 +294,18 @@ TEST_F(CollectCliTest, TheProductListAndOverviewPageSayWhatCameOut) {
   const std::string page = "https://" + std::string(hosts::kProductHost) + "/offer/";
   EXPECT_EQ(TimesMasked(list),
             "\xEF\xBB\xBF"
-            "宝贝id,宝贝链接,标题,货号,价格,文件夹,主图,SKU图,详情图,主图视频,状态,采集时间\r\n"
+            "宝贝id,宝贝链接,标题,货号,价格,文件夹,主图,SKU图,详情图,主图视频,状态,采集时间,"
+            "起批量,价格档,类目\r\n"
             "610000000001," +
                 page +
-                "610000000001.html,夏季新款_纯棉T恤,T-001,12.50,"
-                "夏季新款_纯棉T恤,2,2,2,0,完整,0000-00-00 00:00:00\r\n"
+                "610000000001.html,夏季新款/纯棉T恤,T-001,12.50,"
+                "夏季新款_纯棉T恤,2,2,2,0,完整,0000-00-00 00:00:00,,,\r\n"
                 "610000000002," +
                 page +
                 "610000000002.html,陶瓷茶杯,,8.00,陶瓷茶杯,0,0,0,0,"
-                "不完整：图片失败 1,0000-00-00 00:00:00\r\n");
+                "不完整：图片失败 1,0000-00-00 00:00:00,,,\r\n");
 
-  // The page is what the list's rows make with the pictures beside it.
+  // The page is what the list's rows and tables make with the pictures beside it.
   const std::string category = run_directory_.Join("阿里巴巴");
   const FolderFiles files = [&category](const std::string& folder) {
     std::vector<std::string> names;
@@ -317,7 +319,10 @@ TEST_F(CollectCliTest, TheProductListAndOverviewPageSayWhatCameOut) {
     return names;
   };
   EXPECT_EQ(ReadNativeFile(run_directory_.Join("阿里巴巴/商品一览.html")),
-            OverviewPage(ReadProductList(list), files));
+            OverviewPage(
+                ReadProductList(list), files,
+                ReadOptionTable(ReadNativeFile(run_directory_.Join("阿里巴巴/商品规格.csv"))),
+                ReadAttributeTable(ReadNativeFile(run_directory_.Join("阿里巴巴/商品属性.csv")))));
 }
 
 TEST_F(CollectCliTest, CategoryAndUntickedBoxesShapeTheTree) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,11 +53,39 @@ std::vector<std::string> AddressesRequested(const FixtureMarketplace& marketplac
   return addresses;
 }
 
+// The files of `files` whose names `keep` takes.
+std::map<std::string, std::string> Only(const std::map<std::string, std::string>& files,
+                                        const std::function<bool(const std::string&)>& keep) {
+  std::map<std::string, std::string> kept;
+  for (const auto& [path, bytes] : files) {
+    if (keep(path.substr(path.rfind('/') + 1))) kept.emplace(path, bytes);
+  }
+  return kept;
+}
+
+bool IsPicturesOrInfo(const std::string& name) { return !IsProductListName(name); }
+bool IsCategoryList(const std::string& name) { return IsProductListName(name); }
+bool IsAttributeTable(const std::string& name) { return name == "商品属性.csv"; }
+// The classic page names its options but carries neither their prices nor the
+// attributes, and only the current page names the category: of the category's
+// lists, today's two layouts share all but the product list.
+bool IsSharedByTodaysLayouts(const std::string& name) { return name != "商品清单.csv"; }
+
+void ExpectSameFiles(const std::map<std::string, std::string>& files,
+                     const std::map<std::string, std::string>& expected) {
+  EXPECT_EQ(Listing(files), Listing(expected));
+  for (const auto& [path, bytes] : expected) {
+    const auto found = files.find(path);
+    EXPECT_TRUE(found != files.end() && found->second == bytes) << path << " differs";
+  }
+}
+
 // The demo catalogue, its pages padded as a benchmark pads them, served in each
 // layout in turn: the collector files the same tree, byte for byte, and asks for
 // the addresses the catalogue says a run fetches, and for nothing else.
 TEST(PageLayoutsCliTest, TheDemoCatalogueGivesTheSameTreeInEveryLayout) {
   std::map<std::string, std::string> classic;
+  std::map<std::string, std::string> current;
   for (const PageLayout layout :
        {PageLayout::kClassic, PageLayout::kCurrent, PageLayout::kModules, PageLayout::kPhone}) {
     SCOPED_TRACE(PageLayoutName(layout));
@@ -75,16 +104,34 @@ TEST(PageLayoutsCliTest, TheDemoCatalogueGivesTheSameTreeInEveryLayout) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(AddressesRequested(marketplace), expected);
     const std::map<std::string, std::string> files = FilesBelow(run_directory.path());
+    // Every layout lists each option, with its price and stock where the page has them.
+    std::size_t options = 0;
+    for (const FixtureProduct& product : products) options += product.skus.size();
+    const std::string table = files.count("/阿里巴巴/商品规格.csv") != 0
+                                  ? files.at("/阿里巴巴/商品规格.csv")
+                                  : std::string();
+    EXPECT_EQ(static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n')), options + 1)
+        << table;
     if (layout == PageLayout::kClassic) {
       ASSERT_FALSE(files.empty());
       classic = files;
+      EXPECT_EQ(files.count("/阿里巴巴/商品属性.csv"), 0u);
       continue;
     }
-    EXPECT_EQ(Listing(files), Listing(classic));
-    for (const auto& [path, bytes] : classic) {
-      const auto found = files.find(path);
-      EXPECT_TRUE(found != files.end() && found->second == bytes) << path << " differs";
+    ExpectSameFiles(Only(files, IsPicturesOrInfo), Only(classic, IsPicturesOrInfo));
+    if (layout == PageLayout::kPhone) {
+      // The phone page loads its prices later: its options come by name alone, its
+      // attributes as the desktop pages give them.
+      ExpectSameFiles(Only(files, IsAttributeTable), Only(current, IsAttributeTable));
+      continue;
     }
+    EXPECT_NE(table.find(products[0].skuOffers[0].price), std::string::npos) << table;
+    if (layout == PageLayout::kCurrent) {
+      current = files;
+      continue;
+    }
+    ExpectSameFiles(Only(Only(files, IsCategoryList), IsSharedByTodaysLayouts),
+                    Only(Only(current, IsCategoryList), IsSharedByTodaysLayouts));
   }
 }
 

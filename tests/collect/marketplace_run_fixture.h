@@ -51,7 +51,8 @@ class MarketplaceRunTest : public ::testing::Test {
       const std::size_t name = line.rfind('/', line.size() - 2) + 1;  // npos + 1 is 0
       const std::string_view file = std::string_view(line).substr(name);
       if (file.starts_with("采集日志.txt (") || file.starts_with("采集记录.txt (") ||
-          file.starts_with("商品清单.csv (") || file.starts_with("商品一览.html (")) {
+          file.starts_with("商品清单.csv (") || file.starts_with("商品一览.html (") ||
+          file.starts_with("商品规格.csv (") || file.starts_with("商品属性.csv (")) {
         continue;
       }
       tree += line + "\n";

@@ -26,6 +26,9 @@ ProductListRow Row(std::string id, std::string title, std::string state = "完�
   row.videos = 1;
   row.state = std::move(state);
   row.time = "2026-12-13 10:00:00";
+  row.beginAmount = "2";
+  row.priceTiers = "2件起 5.00；100件起 4.80";
+  row.category = "杯子";
   return row;
 }
 
@@ -64,11 +67,31 @@ TEST(ProductListTest, TheFileOpensInASpreadsheetWithItsChineseAndRowsIntact) {
 
   EXPECT_TRUE(bytes.starts_with(
       "\xEF\xBB\xBF"
-      "宝贝id,宝贝链接,标题,货号,价格,文件夹,主图,SKU图,详情图,主图视频,状态,采集时间\r\n"));
+      "宝贝id,宝贝链接,标题,货号,价格,文件夹,主图,SKU图,详情图,主图视频,状态,采集时间,"
+      "起批量,价格档,类目\r\n"));
   EXPECT_TRUE(bytes.ends_with(
       "222222222222,https://detail.1688.com/offer/222222222222.html,碗,A-1,3.80-8.20,碗,5,2,12,1,"
-      "不完整：图片失败 2,2026-12-13 10:00:00\r\n"));
+      "不完整：图片失败 2,2026-12-13 10:00:00,2,2件起 5.00；100件起 4.80,杯子\r\n"));
   EXPECT_EQ(ReadProductList(bytes), rows);
+}
+
+// A list an earlier version wrote has no columns past 采集时间: its rows are read,
+// and written back with the columns this version adds, empty.
+TEST(ProductListTest, AListOfAnEarlierVersionIsReadAndExtended) {
+  const std::string earlier =
+      "\xEF\xBB\xBF"
+      "宝贝id,宝贝链接,标题,货号,价格,文件夹,主图,SKU图,详情图,主图视频,状态,采集时间\r\n"
+      "111111111111,https://detail.1688.com/offer/111111111111.html,杯子,A-1,3.80,杯子,5,2,12,1,"
+      "完整,2026-12-01 10:00:00\r\n";
+  const std::vector<ProductListRow> rows = ReadProductList(earlier);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].title, "杯子");
+  EXPECT_EQ(rows[0].time, "2026-12-01 10:00:00");
+  EXPECT_EQ(rows[0].beginAmount + rows[0].priceTiers + rows[0].category, "");
+  const std::vector<ProductListRow> merged = MergeProductRows(rows, {Row("222222222222", "碗")});
+  const std::string bytes = ProductListBytes(merged);
+  EXPECT_NE(bytes.find(",完整,2026-12-01 10:00:00,,,\r\n"), std::string::npos);
+  EXPECT_EQ(ReadProductList(bytes), merged);
 }
 
 // Titles come from the marketplace: a cell a spreadsheet would run is never a formula.
@@ -79,10 +102,11 @@ TEST(ProductListTest, ACellThatWouldRunAsAFormulaIsGuardedAndReadBackAsItWas) {
     SCOPED_TRACE(text);
     ProductListRow row = Row("333333333333", text);
     row.itemNumber = text;
+    row.category = text;
     const std::string bytes = ProductListBytes({row});
     const std::vector<CsvRow> cells = ParseCsv(bytes.substr(3));
     ASSERT_EQ(cells.size(), 2u);
-    for (int column : {2, 3, 5}) {
+    for (int column : {2, 3, 5, 14}) {
       const std::string& cell = cells[1][column];
       EXPECT_TRUE(cell.empty() || std::string("=+-@").find(cell.front()) == std::string::npos)
           << cell;

@@ -294,8 +294,67 @@ std::string FeatureAttributes(const FixtureProduct& product) {
   if (!product.item_number.empty()) {
     json += ",{\"name\":\"货号\",\"value\":" + Quoted(product.item_number) + "}";
   }
-  return json + ",{\"name\":\"产地\",\"value\":\"浙江\"}]";
+  json += ",{\"name\":\"产地\",\"value\":\"浙江\"}";
+  for (const auto& [name, value] : product.attributes) {
+    json += ",{\"name\":" + Quoted(name) + ",\"value\":" + Quoted(value) + "}";
+  }
+  return json + "]";
 }
+
+// --- What a seller lists: option offers and order parameters ---
+
+// ,"skuInfoMap":{…} for the product's offers, keyed as the pages key them; empty
+// without offers.
+std::string SkuInfoMap(const FixtureProduct& product) {
+  if (product.skuOffers.empty()) return {};
+  std::string json = ",\"skuInfoMap\":{";
+  const std::size_t count = std::min(product.skus.size(), product.skuOffers.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string key = product.skus[i].first + "&gt;均码";
+    const FixtureOffer& offer = product.skuOffers[i];
+    if (i > 0) json += ",";
+    json += Quoted(key) + ":{\"specAttrs\":" + Quoted(key);
+    if (product.priceTiers.empty()) json += ",\"price\":" + Quoted(offer.price);
+    if (!offer.discountPrice.empty()) json += ",\"discountPrice\":" + Quoted(offer.discountPrice);
+    json += ",\"canBookCount\":" + std::to_string(offer.stock) +
+            ",\"skuId\":" + std::to_string(5931007583129ULL + i) + "}";
+  }
+  return json + "}";
+}
+
+// ,"orderParamModel":{…}: the least order and how the price goes; empty without a
+// least order.
+std::string OrderParamModel(const FixtureProduct& product) {
+  if (product.beginAmount.empty()) return {};
+  std::string tiers = "[";
+  for (const auto& [amount, price] : product.priceTiers) {
+    if (tiers.size() > 1) tiers += ",";
+    tiers += "{\"beginAmount\":" + amount + ",\"price\":" + Quoted(price) + "}";
+  }
+  if (product.priceTiers.empty() && !product.skuOffers.empty()) {
+    // Only the lowest and the highest option price.
+    auto [low, high] = std::minmax_element(product.skuOffers.begin(), product.skuOffers.end(),
+                                           [](const FixtureOffer& a, const FixtureOffer& b) {
+                                             return std::stod(a.price) < std::stod(b.price);
+                                           });
+    tiers += "{\"beginAmount\":" + product.beginAmount + ",\"price\":" + Quoted(low->price) +
+             "},{\"beginAmount\":" + product.beginAmount + ",\"price\":" + Quoted(high->price) +
+             "}";
+  }
+  tiers += "]";
+  return ",\"orderParamModel\":{\"orderParam\":{\"beginNum\":" + product.beginAmount +
+         ",\"skuParam\":{\"skuPriceType\":\"" +
+         (product.priceTiers.empty() ? "skuPrice" : "rangePrice") +
+         "\",\"skuRangePrices\":" + tiers + "}}}";
+}
+
+// ,"leafCategoryName":"…"; empty without a category.
+std::string CategoryName(const FixtureProduct& product) {
+  return product.category.empty() ? std::string()
+                                  : ",\"leafCategoryName\":" + Quoted(product.category);
+}
+
+// --- end of what a seller lists ---
 
 // The gallery as a list of picture records: the full size and a small one beside
 // it, which is not the picture to save.
@@ -393,12 +452,14 @@ std::string RenderCurrentPage(const FixtureProduct& product) {
   std::string sku_model = "{";
   if (!product.skus.empty()) {
     sku_model += "\"skuProps\":" + SkuPropsList(product) + ",\"skuWeight\":" + SkuWeights(product);
+    sku_model += SkuInfoMap(product);
   }
   sku_model += "}";
 
   std::string data =
       "{\"Root\":{\"componentType\":\"Root\",\"fields\":{\"dataJson\":{\"offerId\":" + product.id +
-      ",\"images\":" + ImageRecords(product) + ",\"skuModel\":" + sku_model + "}}}";
+      ",\"images\":" + ImageRecords(product) + ",\"skuModel\":" + sku_model +
+      OrderParamModel(product) + "}}}";
   if (!product.title.empty()) {
     data +=
         ",\"productTitle\":{\"componentType\":\"@ali/tdmod-od-pc-offer-title\",\"fields\":{"
@@ -428,10 +489,11 @@ std::string RenderCurrentPage(const FixtureProduct& product) {
   }
   data += "}";
 
-  std::string offer_detail =
-      "{\"offerId\":" + product.id + ",\"featureAttributes\":" + FeatureAttributes(product);
-  if (!description_address.empty()) offer_detail += ",\"detailUrl\":" + Quoted(description_address);
-  offer_detail += "}";
+  std::string offerDetail = "{\"offerId\":" + product.id +
+                            ",\"featureAttributes\":" + FeatureAttributes(product) +
+                            CategoryName(product);
+  if (!description_address.empty()) offerDetail += ",\"detailUrl\":" + Quoted(description_address);
+  offerDetail += "}";
 
   std::string html = PageHead(product);
   html += "<div id=\"root\" class=\"od-pc-layout\"></div>\n<script>\n";
@@ -439,8 +501,7 @@ std::string RenderCurrentPage(const FixtureProduct& product) {
       "window.contextPath='/default';window.context=(function(b,d){var "
       "c=d.result||{};if(c.global){c.global.contextPath=b}return d})(window.contextPath,{"
       "\"result\":{\"success\":true,\"data\":" +
-      data + ",\"global\":{\"globalData\":{\"model\":{\"offerDetail\":" + offer_detail +
-      "}}}}});\n";
+      data + ",\"global\":{\"globalData\":{\"model\":{\"offerDetail\":" + offerDetail + "}}}}});\n";
   html += "</script>\n</body></html>\n";
   return html;
 }
@@ -480,8 +541,8 @@ std::string RenderModulesPage(const FixtureProduct& product) {
   json += "},\"globalData\":{\"tempModel\":{\"offerId\":" + product.id;
   if (!product.title.empty()) json += ",\"offerTitle\":" + Quoted(product.title, true);
   json += "},\"images\":" + ImageRecords(product) + ",\"skuModel\":{";
-  if (!product.skus.empty()) json += "\"skuProps\":" + SkuPropsList(product);
-  json += "}}}";
+  if (!product.skus.empty()) json += "\"skuProps\":" + SkuPropsList(product) + SkuInfoMap(product);
+  json += "}" + OrderParamModel(product) + "}}";
 
   return PageHead(product) + "<div id=\"app\"></div>\n<script>window.__INIT_DATA=" + json +
          ";</script>\n</body></html>\n";

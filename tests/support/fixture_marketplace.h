@@ -21,6 +21,14 @@
 // images, all under their real host names (reached through the connection seams).
 namespace tessaly::testing {
 
+// An option's offer on today's pages: its price, its promotion price ("" for none)
+// and its stock.
+struct FixtureOffer {
+  std::string price;
+  std::string discountPrice;
+  int stock = 0;
+};
+
 // One product, in UTF-8; the page is rendered in `charset` and in `layout`, and every
 // layout shows the same title, price, item number, pictures and options. What an
 // empty value leaves out is named for the classic layout; the others leave out the
@@ -43,6 +51,19 @@ struct FixtureProduct {
   // The main video's address (see MainVideo); empty: none. Only the current and
   // modules pages name it: the classic page has no place for a video.
   std::string video;
+
+  // What a seller lists; only the current and modules pages carry it (the classic
+  // page names the options only).
+  // Per option of `skus`, each sold in the one size 均码: its offer, in the
+  // skuInfoMap keyed "<name>&gt;均码". Empty: the page has no skuInfoMap.
+  std::vector<FixtureOffer> skuOffers;
+  // Attributes listed after the brand, 货号 and 产地 that every page lists.
+  std::vector<std::pair<std::string, std::string>> attributes;
+  std::string beginAmount;  // the least order; empty: no order parameters at all
+  // (least amount, price) when the price goes by quantity (rangePrice; the offers'
+  // prices are then not shown); empty: each option has its own price (skuPrice).
+  std::vector<std::pair<std::string, std::string>> priceTiers;
+  std::string category;  // empty: none named
 };
 
 // How an answer fails for a while, as a client sees it; each is worth trying again.

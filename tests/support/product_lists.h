@@ -4,13 +4,14 @@
 #include <string>
 #include <string_view>
 
-// The category folder's product list and overview page carry the times of their
-// products; two runs that collect the same write them byte for byte the same
-// otherwise.
+// The category folder's product list, its tables of options and attributes and the
+// overview page carry the times of their products; two runs that collect the same
+// write them byte for byte the same otherwise.
 namespace tessaly::testing {
 
 inline bool IsProductListName(std::string_view name) {
-  return name == "商品清单.csv" || name == "商品一览.html";
+  return name == "商品清单.csv" || name == "商品一览.html" || name == "商品规格.csv" ||
+         name == "商品属性.csv";
 }
 
 // Every "YYYY-MM-DD HH:MM:SS" as "0000-00-00 00:00:00".

@@ -17,6 +17,7 @@ std::optional<ProductPage> Read(const Text& page) {
   product.gallery = GalleryPictureAddresses(page);
   product.skus = SkuPictures(page);
   product.descriptionAddress = DescriptionDocumentAddress(page);
+  product.listing = ClassicListing(page);
   return product;
 }
 

@@ -1,5 +1,6 @@
 #include <string_view>
 
+#include "collect/listing_readers.h"
 #include "collect/readers/page_data.h"
 #include "collect/readers/page_reader.h"
 
@@ -47,6 +48,7 @@ std::optional<ProductPage> Read(const Text& page) {
     product.descriptionAddress = readers::AddressOf(At(g, {"detailUrl"}));
   product.videoAddress = readers::AddressOf(At(gallery, {"video", "videoUrl"}));
   product.descriptionForm = DescriptionForm::kScript;
+  product.listing = CurrentListing(*data, product.title, product.price);
   readers::FinishTexts(product);
   return product;
 }

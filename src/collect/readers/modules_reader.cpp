@@ -1,5 +1,6 @@
 #include <string_view>
 
+#include "collect/listing_readers.h"
 #include "collect/readers/page_data.h"
 #include "collect/readers/page_reader.h"
 
@@ -42,6 +43,7 @@ std::optional<ProductPage> Read(const Text& page) {
       readers::AddressOf(At(Component(modules, "tdmod-od-pc-offer-description"), {"detailUrl"}));
   product.videoAddress = readers::AddressOf(At(mainPicture, {"video", "videoUrl"}));
   product.descriptionForm = DescriptionForm::kScript;
+  product.listing = ModulesListing(*data, product.title, product.price);
   readers::FinishTexts(product);
   return product;
 }

@@ -1,5 +1,6 @@
 #include <string_view>
 
+#include "collect/listing_readers.h"
 #include "collect/page_yield.h"
 #include "collect/readers/page_data.h"
 #include "collect/readers/page_reader.h"
@@ -64,6 +65,7 @@ std::optional<ProductPage> Read(const Text& page) {
       readers::AddressOf(At(Component(components, "cmod-odw-basic-description"), {"detailUrl"}));
   product.videoAddress = readers::AddressOf(At(mainPicture, {"videoUrl"}));
   product.descriptionForm = DescriptionForm::kScript;
+  product.listing = PhoneListing(*data, product.title);
   readers::FinishTexts(product);
   return product;
 }
