@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "base/control_characters.h"
 #include "base/file_primitives.h"
 #include "base/gbk.h"
 #include "base/language.h"
@@ -12,13 +13,14 @@
 namespace tessaly {
 namespace {
 
-// Message-box texts break lines with CR LF; a line of the report is one line.
+// Message-box texts break lines with CR LF; a line of the report is one line, and
+// it holds no control character that a terminal showing the log would act on.
 std::string OneLine(const Text& gbk) {
   std::string text = GbkToUtf8(gbk);
   for (char& c : text) {
     if (c == '\r' || c == '\n') c = ' ';
   }
-  return text;
+  return PrintableUtf8(text);
 }
 
 // What to do, after the rest of a line; nothing when there is nothing to do.
@@ -38,6 +40,10 @@ std::string FailureReport::Add(std::string line) {
 // parts apart by "：" (": "), so that the address ends at the first one after the
 // leading words, in either language.
 std::string FailureReport::PageFailed(const PageFailure& failure) {
+  if (failure.stopped) {
+    return Add(InLanguage("stopped: ", "采集被中止：") + OneLine(failure.address) +
+               InLanguage(": ", "：") + PageWhich(failure));
+  }
   ++pages_;
   const FailureWords words = PageFailureWords(failure);
   if (ChineseUser()) {

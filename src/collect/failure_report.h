@@ -28,7 +28,8 @@ class FailureReport {
   std::string NotWritten(const Text& path, bool folder, const std::error_code& why);
 
   bool Empty() const { return lines_.empty(); }
-  int Pages() const { return pages_; }                           // that did not arrive whole
+  // that did not arrive whole, the ones a stop cut short not counted
+  int Pages() const { return pages_; }
   int UnrecognisedPages() const { return unrecognised_pages_; }  // arrived without a title
   int Pictures() const { return pictures_; }
   int Writes() const { return writes_; }

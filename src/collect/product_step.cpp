@@ -71,6 +71,7 @@ bool ProductStep(RunState& state) {
   PageAnswer answer;
   product.PageText = RequestPage(state, pageAddress, &product.CookieText, &status, &pageComplete,
                                  &answer, ProductPageHeaders(state.Settings));
+  // A page the stop cut short is no failure of the network: the run's end tells of it.
   if (state.Context.stop.Requested()) return false;
   if (answer.answered) {
     state.ProductPageAnswered = true;
@@ -111,7 +112,7 @@ bool ProductStep(RunState& state) {
 
   // The title stays whole for the information file; only the folder name is made
   // safe for the file system.
-  product.ProductFolderName = FileName(title);
+  product.ProductFolderName = ProductFolderNameOf(title);
   progress.folderName = product.ProductFolderName;
   MakeCategoryFolder(state);
   const Text productFolder = ProductFolder(state);

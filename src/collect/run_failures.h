@@ -14,7 +14,9 @@ namespace tessaly {
 
 // When a page request did not bring the whole page: `status` is the request's
 // status out-value, `complete` its completeness out-value, `answer` what arrived.
-// The page belongs to the product being collected. Whether it told.
+// The page belongs to the product being collected. A page the run's stop cut short
+// is told as stopped (PageFailure::stopped), never as a fault of the network.
+// Whether it told.
 bool ReportPageFailure(RunState& state, PageFailure::Page page, const Text& address,
                        const Text& status, bool complete, const PageAnswer& answer);
 

@@ -24,6 +24,7 @@ struct PictureFailure {
     kHttpError,         // an HTTP error status (httpStatus); its page is never stored
     kCutOff,            // the body broke off part-way
     kTooManyRedirects,  // redirected again and again (a loop): no answer to keep
+    kNotAPicture,       // a web page came instead (contentType): a login or a block page
   };
   enum class Outcome {
     kKeptEarlier,  // the file already there stays as it was
@@ -37,6 +38,7 @@ struct PictureFailure {
   int httpStatus = 0;  // the final response's status; 0 when none arrived
   Outcome outcome = Outcome::kPlaceholder;
   std::error_code writeError{};  // with kNotWritten: why the system refused the file
+  std::string contentType;       // with kNotAPicture: the answer's Content-Type, if any
 };
 
 // A page the run asked for that did not arrive whole.
@@ -50,6 +52,7 @@ struct PageFailure {
   bool cutOff = false;      // an answer came, but its body broke off part-way
   long long received = -1;  // bytes of the body that arrived; -1 when not known
   long long expected = -1;  // bytes the answer announced; -1 when it announced none
+  bool stopped = false;     // the run was stopped while it came: no fault of the network
 };
 
 // What a collection run does to the window system. The Qt application marshals

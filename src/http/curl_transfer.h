@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "base/stop_signal.h"
 #include "base/text.h"
@@ -48,6 +49,10 @@ struct TransferState {
 
 // The status code of the response whose headers are in the block; 0 before one.
 long ResponseStatus(const TransferState& state);
+
+// The value of the header `name` (any case) in a header block as TransferState
+// keeps it, without blanks around it; empty when the block has none.
+std::string HeaderValue(const std::string& block, std::string_view name);
 
 // Installs the header, body, progress and pre-request callbacks on `easy`. Every
 // transfer so equipped ends soon after the state's stop signal is requested.

@@ -59,6 +59,7 @@ struct TransferEngine::Picture : TransferSlot {
   std::unique_ptr<TransferState> state;
   std::unique_ptr<RedirectChain> chain;
   std::unique_ptr<FileWriter> file;
+  std::string head;  // the first bytes of the try's body
 };
 
 CURLcode PerformTransfer(CURL* easy, TransferEngine* engine) {
@@ -251,6 +252,7 @@ bool TransferEngine::StartPicture(Picture& picture) {
       picture.bodyCap != 0 ? picture.bodyCap : limits_.bodyCap, &stop_);
   picture.chain.reset();
   picture.file.reset();
+  picture.head.clear();
   if (!*picture.easy) return false;
   CURL* handle = picture.easy->get();
   Hop first;
@@ -262,9 +264,14 @@ bool TransferEngine::StartPicture(Picture& picture) {
 
   picture.file = std::make_unique<FileWriter>(picture.path, seams_);
   FileWriter* file = picture.file.get();
+  std::string* head = &picture.head;
   // Only a successful answer's body is a picture; an error page is counted, never kept.
-  picture.state->bodySink = [file](long status, const char* data, std::size_t size) {
-    if (IsSuccess(status)) file->Write(reinterpret_cast<const std::uint8_t*>(data), size);
+  picture.state->bodySink = [file, head](long status, const char* data, std::size_t size) {
+    if (!IsSuccess(status)) return true;
+    if (head->size() < kPictureHeadBytes) {
+      head->append(data, std::min(size, kPictureHeadBytes - head->size()));
+    }
+    file->Write(reinterpret_cast<const std::uint8_t*>(data), size);
     return true;
   };
   picture.chain = std::make_unique<RedirectChain>(handle, *picture.state, first, true,
@@ -317,6 +324,8 @@ void TransferEngine::FinishPicture(Picture& picture, bool stopped) {
     download.complete = end == ChainEnd::kResponse;
     download.bytes = state->bodyBytes;
     if (IsSuccess(download.httpStatus)) {
+      download.contentType = HeaderValue(state->headerBlock, "Content-Type");
+      download.head = std::move(picture.head);
       download.file = std::move(picture.file);
       // The run settles pictures in the order it asked for them, a product or two
       // after they arrive: the file waits without a handle, so a page of thousands
