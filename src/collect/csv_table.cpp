@@ -10,7 +10,28 @@ bool NeedsQuotes(const std::string& cell) {
          (cell.front() == ' ' || cell.back() == ' ' || cell.front() == '\t' || cell.back() == '\t');
 }
 
+// Tab and carriage return count too: a spreadsheet that drops them on import
+// would see what follows them first.
+bool RunsAsFormula(std::string_view cell) {
+  return !cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos;
+}
+
+bool NeedsGuard(std::string_view cell) {
+  while (cell.starts_with('\'')) cell.remove_prefix(1);
+  return RunsAsFormula(cell);
+}
+
 }  // namespace
+
+std::string CsvGuarded(std::string cell) {
+  if (NeedsGuard(cell)) cell.insert(cell.begin(), '\'');
+  return cell;
+}
+
+std::string CsvUnguarded(std::string cell) {
+  if (cell.starts_with('\'') && NeedsGuard(std::string_view(cell).substr(1))) cell.erase(0, 1);
+  return cell;
+}
 
 std::string CsvLine(const CsvRow& cells) {
   std::string line;

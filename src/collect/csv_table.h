@@ -13,6 +13,14 @@ using CsvRow = std::vector<std::string>;
 // either end is quoted, its quotes doubled.
 std::string CsvLine(const CsvRow& cells);
 
+// A cell as a spreadsheet may be given it: one that begins with what starts a
+// formula or a command ("=", "+", "-", "@", a tab or a carriage return) gets a "'"
+// before it, so Excel and WPS show it as text and never run it. A cell that already
+// begins with the guard before such a character gets one more, so that
+// CsvUnguarded takes off only what CsvGuarded put on.
+std::string CsvGuarded(std::string cell);
+std::string CsvUnguarded(std::string cell);
+
 // The records of a table. Line ends may be CR LF, LF or CR, also inside a quoted
 // cell, where they are kept as they stand; blank lines are no records. A quote left
 // open runs to the end of the text rather than losing what follows it.

@@ -19,27 +19,6 @@ const CsvRow& ColumnNames() {
   return names;
 }
 
-bool RunsAsFormula(const std::string& cell) {
-  return !cell.empty() && std::string_view("=+-@").find(cell.front()) != std::string_view::npos;
-}
-
-// A cell that already begins with the guard and a formula gets one more, so that
-// reading it back takes off only what writing put on.
-bool NeedsGuard(std::string_view cell) {
-  while (cell.starts_with('\'')) cell.remove_prefix(1);
-  return RunsAsFormula(std::string(cell));
-}
-
-std::string Guarded(std::string cell) {
-  if (NeedsGuard(cell)) cell.insert(cell.begin(), '\'');
-  return cell;
-}
-
-std::string Unguarded(std::string cell) {
-  if (cell.starts_with('\'') && NeedsGuard(std::string_view(cell).substr(1))) cell.erase(0, 1);
-  return cell;
-}
-
 int Count(const std::string& cell) { return std::clamp(ToInteger(cell), 0, 1000000); }
 
 CsvRow CellsOf(const ProductListRow& row) {
@@ -55,13 +34,13 @@ CsvRow CellsOf(const ProductListRow& row) {
                   std::to_string(row.videos),
                   row.state,
                   row.time};
-  for (std::string& cell : cells) cell = Guarded(std::move(cell));
+  for (std::string& cell : cells) cell = CsvGuarded(std::move(cell));
   return cells;
 }
 
 ProductListRow RowOf(CsvRow cells) {
   cells.resize(ColumnNames().size());
-  for (std::string& cell : cells) cell = Unguarded(std::move(cell));
+  for (std::string& cell : cells) cell = CsvUnguarded(std::move(cell));
   ProductListRow row;
   row.id = cells[0];
   row.link = cells[1];

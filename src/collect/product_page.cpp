@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "base/gbk.h"
 #include "collect/character_references.h"
+#include "collect/page_tidying.h"
 #include "collect/page_yield.h"
 #include "collect/sanitize_name.h"
 #include "collect/script_literal.h"
@@ -90,10 +92,11 @@ const Json* NonEmptyArray(const Json* value) {
 std::vector<Text> PictureList(const Json* list, const char* member) {
   std::vector<Text> addresses;
   if (list == nullptr || !list->is_array()) return addresses;
+  // A page may list hundreds of thousands: each address is looked up once.
+  std::unordered_set<Text> seen;
   for (const Json& entry : *list) {
     Text address = AddressOf(entry.is_object() ? At(&entry, {member}) : &entry);
-    if (address.empty()) continue;
-    if (std::find(addresses.begin(), addresses.end(), address) != addresses.end()) continue;
+    if (address.empty() || !seen.insert(address).second) continue;
     addresses.push_back(std::move(address));
   }
   return addresses;
@@ -285,9 +288,11 @@ const char* PageLayoutName(PageLayout layout) {
 }
 
 ProductPage ReadProductPage(const Text& page, Desktop* events) {
-  if (std::optional<ProductPage> product = ReadCurrent(page)) return std::move(*product);
-  if (std::optional<ProductPage> product = ReadModules(page)) return std::move(*product);
-  return ReadClassic(page, events);
+  std::optional<ProductPage> product = ReadCurrent(page);
+  if (!product) product = ReadModules(page);
+  if (!product) product = ReadClassic(page, events);
+  TidyProductPage(*product);
+  return std::move(*product);
 }
 
 }  // namespace tessaly
