@@ -71,6 +71,28 @@ std::string FailureReport::PageUntitled(const Text& address, const Text& keptPag
   return Add(line);
 }
 
+std::string FailureReport::PagePartUnread(UnreadPart what, const Text& address,
+                                          const Text& keptPage) {
+  ++unrecognised_pages_;
+  const std::string kept = Utf8Path(keptPage);
+  const bool tooLarge = what == UnreadPart::kTooLarge;
+  if (ChineseUser()) {
+    std::string line = std::string(tooLarge ? "页面数据过大：" : "未找到主图：") +
+                       OneLine(address) +
+                       (tooLarge ? "：页面里的数据多得异常，没有读取" : "：页面里没有主图");
+    if (!kept.empty()) line += "；页面已保存为 " + kept + "，请把这个文件发给开发者";
+    return Add(line);
+  }
+  std::string line = std::string(tooLarge ? "page data too large: " : "no main picture: ") +
+                     OneLine(address) +
+                     (tooLarge ? ": the page holds far more data than a product page; none of "
+                                 "it was read"
+                               : ": the page names no main picture");
+  if (!kept.empty())
+    line += "; the page is kept as " + kept + " (send that file to the developers)";
+  return Add(line);
+}
+
 std::string FailureReport::PictureFailed(const PictureFailure& failure) {
   using Outcome = PictureFailure::Outcome;
   ++pictures_;

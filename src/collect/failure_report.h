@@ -21,6 +21,9 @@ class FailureReport {
   std::string PageFailed(const PageFailure& failure);
   // `keptPage`: where the page's bytes were kept; empty when they could not be.
   std::string PageUntitled(const Text& address, const Text& keptPage);
+  // A page that arrived whole, a part of which could not be read; counted with the
+  // pages that were not recognised.
+  std::string PagePartUnread(UnreadPart what, const Text& address, const Text& keptPage);
   std::string PictureFailed(const PictureFailure& failure);
   // A folder or a file that could not be made, and why (the system's error; empty
   // when not known); a folder is told once a run. Empty when the folder was told

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "collect/page_tidying.h"
 #include "collect/page_yield.h"
 #include "collect/sanitize_name.h"
+#include "collect/script_data.h"
 #include "collect/script_literal.h"
 #include "text/text_primitives.h"
 
@@ -30,14 +32,6 @@ constexpr std::string_view kModulePrefix = "@ali/tdmod-";
 // "货号"
 constexpr std::string_view kItemNumberName = "\xE8\xB4\xA7\xE5\x8F\xB7";
 
-std::optional<Json> ParsedLiteralAfter(const Text& page, std::string_view marker) {
-  const std::optional<std::string> json = LiteralAfter(page, marker);
-  if (!json) return std::nullopt;
-  Json parsed = Json::parse(*json, nullptr, false);
-  if (parsed.is_discarded()) return std::nullopt;
-  return parsed;
-}
-
 // The member reached by `path` from `from`, or null when any step is missing.
 const Json* At(const Json* from, std::initializer_list<const char*> path) {
   for (const char* key : path) {
@@ -47,6 +41,22 @@ const Json* At(const Json* from, std::initializer_list<const char*> path) {
     from = &*found;
   }
   return from;
+}
+
+// The data after `marker` that `holds` takes, as ScriptDataAfter reads it; a page
+// whose data is too large to read, or whose reading a stop ended, gives a product
+// of the layout that says so and nothing else.
+std::optional<Json> ScriptDataOf(const Text& page, std::string_view marker,
+                                 const std::function<bool(const Json&)>& holds,
+                                 const StopSignal* stop, PageLayout layout,
+                                 std::optional<ProductPage>& unread) {
+  ScriptData script = ScriptDataAfter(page, marker, holds, stop);
+  if (!script.data && (script.tooLarge || script.stopped)) {
+    unread = ProductPage{};
+    unread->layout = layout;
+    unread->dataTooLarge = script.tooLarge;
+  }
+  return std::move(script.data);
 }
 
 // A string of the data as a text of the core: UTF-8 to GBK (a character GBK lacks
@@ -183,12 +193,17 @@ void FinishTexts(ProductPage& product) {
   product.price = DecodeCharacterReferences(product.price);
 }
 
-std::optional<ProductPage> ReadCurrent(const Text& page) {
+std::optional<ProductPage> ReadCurrent(const Text& page, const StopSignal* stop) {
   if (FindText(page, Text(kCurrentDataMarker), 1, false) == -1) return std::nullopt;
-  const std::optional<Json> data = ParsedLiteralAfter(page, kCurrentDataMarker);
-  if (!data) return std::nullopt;
+  const auto holdsResult = [](const Json& data) {
+    const Json* r = At(&data, {"result", "data"});
+    return r != nullptr && r->is_object();
+  };
+  std::optional<ProductPage> unread;
+  const std::optional<Json> data =
+      ScriptDataOf(page, kCurrentDataMarker, holdsResult, stop, PageLayout::kCurrent, unread);
+  if (!data) return unread;
   const Json* r = At(&*data, {"result", "data"});
-  if (r == nullptr || !r->is_object()) return std::nullopt;
   const Json* g = At(&*data, {"result", "global", "globalData", "model", "offerDetail"});
   const Json* j = At(r, {"Root", "fields", "dataJson"});
 
@@ -234,13 +249,18 @@ bool HoldsModules(const Json& modules) {
   });
 }
 
-std::optional<ProductPage> ReadModules(const Text& page) {
+std::optional<ProductPage> ReadModules(const Text& page, const StopSignal* stop) {
   if (FindText(page, Text(kModulesDataMarker), 1, false) == -1) return std::nullopt;
-  const std::optional<Json> data = ParsedLiteralAfter(page, kModulesDataMarker);
-  if (!data) return std::nullopt;
   // A classic page may assign window.__INIT_DATA a bare {"skuModel":…}: no modules.
+  const auto holdsModules = [](const Json& data) {
+    const Json* modules = At(&data, {"data"});
+    return modules != nullptr && HoldsModules(*modules);
+  };
+  std::optional<ProductPage> unread;
+  const std::optional<Json> data =
+      ScriptDataOf(page, kModulesDataMarker, holdsModules, stop, PageLayout::kModules, unread);
+  if (!data) return unread;
   const Json* modules = At(&*data, {"data"});
-  if (modules == nullptr || !HoldsModules(*modules)) return std::nullopt;
   const Json* d = At(&*data, {"globalData"});
   const Json* mainPicture = Module(*modules, "pc-od-main-pic");
 
@@ -287,9 +307,9 @@ const char* PageLayoutName(PageLayout layout) {
   return "classic";
 }
 
-ProductPage ReadProductPage(const Text& page, Desktop* events) {
-  std::optional<ProductPage> product = ReadCurrent(page);
-  if (!product) product = ReadModules(page);
+ProductPage ReadProductPage(const Text& page, Desktop* events, const StopSignal* stop) {
+  std::optional<ProductPage> product = ReadCurrent(page, stop);
+  if (!product) product = ReadModules(page, stop);
   if (!product) product = ReadClassic(page, events);
   TidyProductPage(*product);
   return std::move(*product);

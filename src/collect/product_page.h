@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/desktop.h"
+#include "base/stop_signal.h"
 #include "base/text.h"
 
 // A product page read once into what the steps take from it. The marketplace has
@@ -38,12 +39,18 @@ struct ProductPage {
   std::vector<SkuPicture> skus;
   Text descriptionAddress;  // the document that holds the description's pictures
   Text videoAddress;        // the main video; empty when there is none
+  // The page's script data held more than it may cost to read (ScriptValueBudget):
+  // nothing of it was read.
+  bool dataTooLarge = false;
 };
 
 // Reads the page by the first layout it carries: current, then modules, then
 // classic. Never fails: a page no reader understands gives a classic product with
 // whatever its markers yield, which is an empty title for a page without a product.
 // Pending events go through `events`, when given, while the classic reader scans.
-ProductPage ReadProductPage(const Text& page, Desktop* events = nullptr);
+// A stop requested through `stop`, when given, ends the reading of script data
+// within milliseconds; what is read then is to be dropped.
+ProductPage ReadProductPage(const Text& page, Desktop* events = nullptr,
+                            const StopSignal* stop = nullptr);
 
 }  // namespace tessaly

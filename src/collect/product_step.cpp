@@ -85,7 +85,8 @@ bool ProductStep(RunState& state) {
 
   // The page is read here once; the steps after this one take what they need from
   // the product and never read the page again.
-  product.Page = ReadProductPage(product.PageText, &state.Window);
+  product.Page = ReadProductPage(product.PageText, &state.Window, &state.Context.stop);
+  if (state.Context.stop.Requested()) return false;
   const Text& title = product.Page.title;
   ProductProgress& progress = state.Products[product.ProductIndex];
   progress.id = product.ProductId;
@@ -105,9 +106,15 @@ bool ProductStep(RunState& state) {
   // A page that arrived whole without a product is kept as it came, so that a
   // layout no reader knows yet is there to be looked at.
   if (!ReportPageFailure(state, PageFailure::Page::kProductPage, pageAddress, status, pageComplete,
-                         answer) &&
-      title.empty()) {
-    ReportPageUntitled(state, pageAddress, KeepUnreadPage(state, answer.body));
+                         answer)) {
+    if (product.Page.dataTooLarge) {
+      ReportPagePartUnread(state, UnreadPart::kTooLarge, pageAddress,
+                           KeepUnreadPage(state, answer.body));
+    } else if (title.empty()) {
+      ReportPageUntitled(state, pageAddress, KeepUnreadPage(state, answer.body));
+    } else {
+      product.PageReadWhole = true;
+    }
   }
 
   // The title stays whole for the information file; only the folder name is made

@@ -59,6 +59,15 @@ void ReportPageUntitled(RunState& state, const Text& address, const Text& keptPa
   state.Window.PageUntitled(address, keptPage);
 }
 
+void ReportPagePartUnread(RunState& state, UnreadPart what, const Text& address,
+                          const Text& keptPage) {
+  CountProductFailure(
+      state, state.Product.ProductIndex,
+      what == UnreadPart::kTooLarge ? ProductFailure::kTooLarge : ProductFailure::kNoMainPicture);
+  state.Failures.PagePartUnread(what, address, keptPage);
+  state.Window.PagePartUnread(what, address, keptPage);
+}
+
 void ReportPictureFailure(RunState& state, int product, const PictureFailure& failure) {
   CountProductFailure(state, product, ProductFailure::kPicture);
   state.Failures.PictureFailed(failure);

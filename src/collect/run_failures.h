@@ -24,6 +24,10 @@ bool ReportPageFailure(RunState& state, PageFailure::Page page, const Text& addr
 // bytes were kept (empty: they could not be).
 void ReportPageUntitled(RunState& state, const Text& address, const Text& keptPage);
 
+// A page that arrived whole, a part of which could not be read; `keptPage` as above.
+void ReportPagePartUnread(RunState& state, UnreadPart what, const Text& address,
+                          const Text& keptPage);
+
 void ReportPictureFailure(RunState& state, int product, const PictureFailure& failure);
 
 // A file that could not be written, or a folder that could not be made; a folder

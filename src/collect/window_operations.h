@@ -41,6 +41,12 @@ struct PictureFailure {
   std::string contentType;       // with kNotAPicture: the answer's Content-Type, if any
 };
 
+// Why a product page that arrived whole, with a title, was kept to be looked at.
+enum class UnreadPart {
+  kTooLarge,       // its script data held more than it may cost to read: 页面数据过大
+  kNoMainPicture,  // main pictures were asked for and it names none: 未找到主图
+};
+
 // A page the run asked for that did not arrive whole.
 struct PageFailure {
   enum class Page { kProductPage, kDescriptionDocument };
@@ -80,6 +86,10 @@ class WindowOperations : public Desktop {
   // product, a check page that is not recognised as the wall, a changed layout.
   // `keptPage` is where the page's bytes were kept, empty when they could not be.
   virtual void PageUntitled(const Text& /*address*/, const Text& /*keptPage*/) {}
+  // Told when a product page arrived whole but a part of it could not be read
+  // (UnreadPart); its bytes were kept at `keptPage`, empty when they could not be.
+  virtual void PagePartUnread(UnreadPart /*what*/, const Text& /*address*/,
+                              const Text& /*keptPage*/) {}
   // Told when a request (a page, a description document, a picture) failed in a way
   // worth another try, which comes next: `what` is a few words on what happened,
   // `nextTry` the number of the coming try (2 for the first retry) of `tries` at most.

@@ -203,5 +203,61 @@ TEST_F(HostileAnswersTest, TitleOfARunFileNeverTakesThatFilesPlace) {
   }
 }
 
+TEST_F(HostileAnswersTest, PageDataTooLargeToReadIsKeptAndTheNextProductIsCollected) {
+  const ScopedEnv language("TESSALY_LANGUAGE", "zh_CN");
+  // 400,000 empty objects: 1.2 MB of page, far more once parsed.
+  std::string objects;
+  for (int i = 0; i < 400000; ++i) objects += "{},";
+  const std::string hostile = "222222222222";
+  const std::string page =
+      "<html><body><script>window.context=(function(b,d){})(window.contextPath,"
+      "{result:{data:{gallery:{fields:{offerImgList:[" +
+      objects + "{}]}}}}});</script></body></html>";
+  marketplace_.SetProductPage(hostile, page);
+  product_.gallery_images = {FixtureMarketplace::GalleryImage(product_.id, 1)};
+  window_.ticked[static_cast<int>(CheckBox::kSkuImages)] = false;
+  window_.ticked[static_cast<int>(CheckBox::kDescriptionImages)] = false;
+  marketplace_.AddProduct(product_);
+  PasteLinks({hostile, product_.id});
+
+  ASSERT_EQ(Run(), RunEnd::kFinished);
+
+  EXPECT_EQ(Read("阿里巴巴/外套/主图/1.jpg"),
+            FixtureMarketplace::ImageBytes(product_.gallery_images[0]));
+  EXPECT_EQ(RecordedProducts(), std::vector<std::string>{product_.id + "\t1000"});
+  EXPECT_EQ(Read("未识别页面/" + hostile + ".html"), page);
+  const std::string log = Read("采集日志.txt");
+  EXPECT_NE(log.find("页面数据过大：" + FixtureMarketplace::ProductLink(hostile)),
+            std::string::npos)
+      << log;
+  EXPECT_NE(Read("阿里巴巴/商品清单.csv").find("不完整：页面数据过大"), std::string::npos);
+}
+
+TEST_F(HostileAnswersTest, TodaysPageWithATitleAndNoMainPictureIsNotComplete) {
+  const ScopedEnv language("TESSALY_LANGUAGE", "zh_CN");
+  for (const PageLayout layout : {PageLayout::kCurrent, PageLayout::kModules}) {
+    SCOPED_TRACE(PageLayoutName(layout));
+    product_.layout = layout;
+    product_.skus = {{"红色", FixtureMarketplace::SkuImage(product_.id, 1)}};
+    window_.ticked[static_cast<int>(CheckBox::kDescriptionImages)] = false;
+    marketplace_.AddProduct(product_);
+    PasteLinks({product_.id});
+
+    ASSERT_EQ(Run(), RunEnd::kFinished);
+
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(run_directory_.Join("阿里巴巴/外套/SKU图/红色.jpg")));
+    EXPECT_TRUE(RecordedProducts().empty());
+    EXPECT_FALSE(Read("未识别页面/" + product_.id + ".html").empty());
+    const std::string log = Read("采集日志.txt");
+    EXPECT_NE(log.find("未找到主图：" + FixtureMarketplace::ProductLink(product_.id)),
+              std::string::npos)
+        << log;
+    EXPECT_NE(Read("阿里巴巴/商品清单.csv").find("不完整：未找到主图"), std::string::npos);
+    std::filesystem::remove_all(run_directory_.Join("阿里巴巴"));
+    std::filesystem::remove_all(run_directory_.Join("未识别页面"));
+  }
+}
+
 }  // namespace
 }  // namespace tessaly::testing
