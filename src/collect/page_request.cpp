@@ -11,7 +11,7 @@
 namespace tessaly {
 
 Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* status, bool* complete,
-                 PageAnswer* answer, const Text& extraHeaders) {
+                 PageAnswer* answer, const Text& extraHeaders, bool pageAddress) {
   const int tries = state.Settings.retries + 1;
   bool heardFromServer = false;
   // What the last try tells about the network, kept with its answer.
@@ -37,7 +37,8 @@ Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* stat
                               .engine = state.Engine,
                               .stop = &state.Context.stop,
                               .events = &state.Window,
-                              .bodyCap = state.Context.transfers.bodyCap});
+                              .bodyCap = state.Context.transfers.bodyCap,
+                              .pageAddress = pageAddress});
     heardFromServer = heardFromServer || ServerAnswered(outcome);
     const bool again = IsTransient(outcome) && attempt < tries && !state.Context.stop.Requested();
     if (!again) {

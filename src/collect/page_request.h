@@ -13,6 +13,8 @@ namespace tessaly {
 // `answer`, when given, gets the last try's body as it came, its header block and the
 // address the redirects ended at. `extraHeaders` are header lines joined by CR LF,
 // sent with every try; a line there replaces the default line of its header.
+// `pageAddress`: the address comes from a page (a description document), so it may
+// not lead to this machine or a private network (HttpRequestOptions::pageAddress).
 struct PageAnswer {
   Bytes body;
   Text headers;
@@ -21,7 +23,8 @@ struct PageAnswer {
   bool connectionFailed = false;  // the last try failed at the connection
 };
 Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* status, bool* complete,
-                 PageAnswer* answer = nullptr, const Text& extraHeaders = {});
+                 PageAnswer* answer = nullptr, const Text& extraHeaders = {},
+                 bool pageAddress = false);
 
 // The header lines of a product page request beyond the defaults: the User-Agent the
 // settings name, if any. Only the product page carries it: a seller sets it to look

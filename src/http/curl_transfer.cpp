@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "http/private_address.h"
+
 namespace tessaly {
 namespace {
 
@@ -83,8 +85,13 @@ int OnProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_o
   return 0;
 }
 
-int OnConnected(void* user, char*, char*, int, int) {
+int OnConnected(void* user, char* primaryAddress, char*, int, int) {
   auto& state = *static_cast<TransferState*>(user);
+  if (state.refusePrivateAddresses &&
+      (primaryAddress == nullptr || IsPrivateAddress(primaryAddress))) {
+    state.refusedPrivateAddress = true;
+    return CURL_PREREQFUNC_ABORT;
+  }
   state.connected = true;
   state.lastActivity = std::chrono::steady_clock::now();
   return CURL_PREREQFUNC_OK;

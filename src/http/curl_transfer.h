@@ -42,6 +42,10 @@ struct TransferState {
   Abort abort = Abort::kNone;
 
   bool connected = false;  // connection (and TLS) stood; the request was on its way
+  // The address came from a page: a connection to this machine or a private network
+  // (IsPrivateAddress) is ended before anything is sent.
+  bool refusePrivateAddresses = false;
+  bool refusedPrivateAddress = false;  // ... and one was
   std::chrono::steady_clock::time_point lastActivity;
   curl_off_t seenDown = 0;
   curl_off_t seenUp = 0;

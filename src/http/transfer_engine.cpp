@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "http/connection_seams.h"
 #include "http/curl_transfer.h"
 #include "http/download_request.h"
 #include "http/redirect_chain.h"
@@ -250,6 +251,8 @@ bool TransferEngine::StartPicture(Picture& picture) {
   picture.state = std::make_unique<TransferState>(
       std::chrono::milliseconds(limits_.downloadIdleMs),
       picture.bodyCap != 0 ? picture.bodyCap : limits_.bodyCap, &stop_);
+  // Every picture's address comes from a page.
+  picture.state->refusePrivateAddresses = !PageAddressesMayBePrivate();
   picture.chain.reset();
   picture.file.reset();
   picture.head.clear();
