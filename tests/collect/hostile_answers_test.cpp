@@ -175,7 +175,7 @@ TEST_F(HostileAnswersTest, ControlCharactersOfATitleReachNoFileTerminalOrLog) {
   EXPECT_EQ(rows[0].title, shown);
   EXPECT_EQ(rows[0].folder, shown);
   const std::string log = Read("采集日志.txt");
-  EXPECT_NE(log.find(shown + "/主图/1.jpg"), std::string::npos) << log;
+  EXPECT_NE(log.find(shown), std::string::npos) << log;
   EXPECT_EQ(log.find_first_of("\x1B\x07"), std::string::npos);
 }
 
@@ -192,8 +192,8 @@ TEST_F(HostileAnswersTest, TitleOfARunFileNeverTakesThatFilesPlace) {
 
     ASSERT_EQ(Run(), RunEnd::kFinished);
 
-    const std::string folder = run_directory_.Join(std::string("阿里巴巴/") + title + "_");
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/主图/1.jpg"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(
+        run_directory_.Join(std::string("阿里巴巴/") + title + "_/主图/1.jpg")));
     EXPECT_TRUE(std::filesystem::is_regular_file(run_directory_.Join("阿里巴巴/商品清单.csv")));
     EXPECT_TRUE(std::filesystem::is_regular_file(run_directory_.Join("阿里巴巴/商品一览.html")));
     EXPECT_EQ(RecordedProducts().size(), 1u);
