@@ -18,6 +18,8 @@ bool Stopped(const StopSignal* stop) { return stop != nullptr && stop->Requested
 // come: past the budget, or once a stop is requested, it ends the parse. (The
 // library's callback parser cannot serve: it looks through an object's members
 // after each one, which a page of many small objects makes quadratic.)
+// NOLINTBEGIN(readability-identifier-naming): the library calls its document
+// builders by these names.
 class BoundedDocument {
  public:
   using number_integer_t = Json::number_integer_t;
@@ -47,8 +49,9 @@ class BoundedDocument {
     return false;
   }
 
-  bool overBudget() const { return over_budget_; }
-  bool stopped() const { return stopped_; }
+  // NOLINTEND(readability-identifier-naming)
+  bool WentOverBudget() const { return over_budget_; }
+  bool WasStopped() const { return stopped_; }
 
  private:
   bool Counted() {
@@ -99,11 +102,11 @@ ScriptData ScriptDataAfter(std::string_view page, std::string_view marker,
     Json parsed;
     BoundedDocument document(parsed, ScriptValueBudget(json->size()), stop);
     if (!Json::sax_parse(*json, &document)) {
-      if (document.stopped()) {
+      if (document.WasStopped()) {
         result.stopped = true;
         return result;
       }
-      if (document.overBudget()) result.tooLarge = true;
+      if (document.WentOverBudget()) result.tooLarge = true;
       continue;
     }
     if (!accept(parsed)) continue;

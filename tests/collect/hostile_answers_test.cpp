@@ -27,7 +27,7 @@ TEST(PictureCheckTest, TellsAWebPageFromAPicture) {
       {"", "<html lang=\"zh\">", true},
       {"", "<HTML>", true},
       {"application/octet-stream", "\xEF\xBB\xBF<html>", true},
-      {"image/jpeg", "\xFF\xD8\xFF\xE0\x00\x10JFIF", false},
+      {"image/jpeg", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10), false},
       {"image/png", "\x89PNG\r\n\x1A\n", false},
       {"text/html5", "GIF89a", false},
       {"", "<htmlfoo", false},
