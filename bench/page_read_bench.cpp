@@ -1,7 +1,8 @@
 // Times the reading of one product page into a product, JSON parse included: a page
 // of today's layout of about 470 KB around some 80 KB of script data (the largest
 // seen on the marketplace), the same in the modules layout, and a classic page of
-// the same size. Target: under 10 ms for today's page.
+// the same size. Target: under 10 ms for today's page. And a hostile page of today's
+// layout that lists 500,000 distinct gallery addresses (about 40 MB): under 2 s.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -108,6 +109,20 @@ Text ClassicPage() {
   return Padded(head, "</div><script>var d={\"sku\":" + SkuData() + "};</script></body></html>");
 }
 
+// Today's layout with `count` distinct gallery addresses and nothing else.
+Text HostileGalleryPage(int count) {
+  std::string list;
+  list.reserve(static_cast<std::size_t>(count) * 80);
+  for (int i = 0; i < count; ++i) {
+    list += std::string(i ? "," : "") + "\"https://cbu01.alicdn.com/img/ibank/O1CN01hostile" +
+            std::to_string(i) + ".jpg\"";
+  }
+  return "<html><body><script>window.context=(function(b,d){return d})(window.contextPath,"
+         "{\"result\":{\"data\":{\"productTitle\":{\"fields\":{\"title\":\"x\"}},"
+         "\"gallery\":{\"fields\":{\"offerImgList\":[" +
+         list + "]}}}}});</script></body></html>";
+}
+
 // Median of the runs, in milliseconds.
 double MedianMs(const Text& page, int runs, std::size_t& gallery) {
   std::vector<double> times;
@@ -140,5 +155,11 @@ int main() {
                     ? (ms < 10 ? "   (target < 10 ms: met)" : "   (target < 10 ms: NOT met)")
                     : "");
   }
+  const Text hostile = HostileGalleryPage(500000);
+  std::size_t pictures = 0;
+  const double ms = MedianMs(hostile, 3, pictures);
+  std::printf("%-34s %10zu %10.2f %10zu%s\n", "current, 500,000 gallery addresses",
+              hostile.size() / 1024, ms, pictures,
+              ms < 2000 ? "   (target < 2 s: met)" : "   (target < 2 s: NOT met)");
   return 0;
 }

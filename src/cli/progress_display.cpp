@@ -1,5 +1,6 @@
 #include "cli/progress_display.h"
 
+#include "base/control_characters.h"
 #include "base/language.h"
 #include "cli/console.h"
 
@@ -47,7 +48,10 @@ ProgressDisplay::ProgressDisplay(std::FILE* out, std::FILE* notes, bool updating
 
 ProgressDisplay::~ProgressDisplay() { EndLine(); }
 
-void ProgressDisplay::Status(const std::string& text, bool progress) {
+// Statuses and notes carry texts of the page (titles, addresses): none of their
+// bytes may reach the terminal as an escape sequence, a carriage return or a bell.
+void ProgressDisplay::Status(const std::string& shown, bool progress) {
+  const std::string text = PrintableUtf8(shown);
   if (updating_ && progress) {
     progress_text_ = text;
     Redraw();
@@ -71,7 +75,7 @@ void ProgressDisplay::ImageSaved() {
 void ProgressDisplay::Note(const std::string& text) {
   EndLine();
   std::fflush(out_);
-  WriteText(notes_, text + "\n");
+  WriteText(notes_, PrintableUtf8(text) + "\n");
   std::fflush(notes_);
 }
 

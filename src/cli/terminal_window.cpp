@@ -162,6 +162,11 @@ void TerminalWindow::ShareLinkUnresolved(const Text& address) {
   display_.Note(report_.ShareLinkUnresolved(address));
 }
 
+void TerminalWindow::PagePartUnread(UnreadPart what, const Text& address, const Text& keptPage) {
+  ++tally_.failures;
+  display_.Note(report_.PagePartUnread(what, address, keptPage));
+}
+
 void TerminalWindow::NotWritten(const Text& path, bool folder, const std::error_code& why) {
   ++tally_.failures;
   // A write that fails (a full disk) leaves the earlier file whole: the seller still

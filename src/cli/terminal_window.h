@@ -49,6 +49,7 @@ class TerminalWindow : public WindowOperations {
   void PictureFailed(const PictureFailure& failure) override;
   void PageFailed(const PageFailure& failure) override;
   void PageUntitled(const Text& address, const Text& keptPage) override;
+  void PagePartUnread(UnreadPart what, const Text& address, const Text& keptPage) override;
   void RequestRetried(const Text& address, const std::string& what, int nextTry,
                       int tries) override;
   void RequestRecovered(const Text& address) override;

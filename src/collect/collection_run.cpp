@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <memory>
+#include <new>
 
 #include "base/file_primitives.h"
 #include "base/gbk.h"
@@ -38,6 +39,32 @@ RunEnd StopRun(RunState& state, std::time_t started) {
   UpdateProductList(state);
   UpdateFailureLog(state.Context, state.Failures, started);
   return RunEnd::kStopped;
+}
+
+// The product's steps, page first; false when the run is to end there.
+bool ProductSteps(RunState& state) {
+  if (!ProductStep(state)) return false;
+  // The page may have taken a while: what arrived meanwhile is counted now.
+  SettleArrivedPictures(state);
+  MainImageStep(state);
+  DescriptionImageStep(state);
+  SkuImageStep(state);
+  VideoStep(state);
+  return true;
+}
+
+// A hostile page can ask for more memory than there is: that costs its product,
+// which is told like a page too large to read, and the run goes on with the next.
+bool ProductStepsWithinMemory(RunState& state) {
+  try {
+    return ProductSteps(state);
+  } catch (const std::bad_alloc&) {
+    ProductState& product = state.Product;
+    product.PageText = Text();
+    product.Page = ProductPage{};
+    ReportPagePartUnread(state, UnreadPart::kTooLarge, product.PageAddress, Text());
+    return true;
+  }
 }
 
 }  // namespace
@@ -111,19 +138,13 @@ RunEnd CollectionRun(RunContext& context, WindowOperations& window,
     // never while those of the one before that do.
     SettlePictures(state, index - 2);
     if (stop.Requested()) return StopRun(state, started);
-    if (!ProductStep(state)) {
+    if (!ProductStepsWithinMemory(state)) {
       if (stop.Requested()) return StopRun(state, started);
       TidyCompletedRecord(state);
       UpdateProductList(state);
       UpdateFailureLog(context, state.Failures, started);
       return state.NetworkDown ? RunEnd::kVersionGate : RunEnd::kAntiScraping;
     }
-    // The page may have taken a while: what arrived meanwhile is counted now.
-    SettleArrivedPictures(state);
-    MainImageStep(state);
-    DescriptionImageStep(state);
-    SkuImageStep(state);
-    VideoStep(state);
     ProductStepsDone(state, index, product.ProductId);
     if (stop.Requested()) return StopRun(state, started);
   }

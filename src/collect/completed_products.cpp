@@ -163,7 +163,8 @@ void CountProductFailure(RunState& state, int product, ProductFailure kind) {
   if (product == kNoProduct) return;
   ProductProgress& progress = state.Products[product];
   ++progress.failures;
-  if (!progress.firstFailure) progress.firstFailure = kind;
+  // A stop explains whatever else went missing after it: the list says so.
+  if (!progress.firstFailure || kind == ProductFailure::kStopped) progress.firstFailure = kind;
   if (kind == ProductFailure::kPicture) ++progress.pictureFailures;
   if (kind == ProductFailure::kWrite) ++progress.writeFailures;
 }

@@ -12,8 +12,10 @@ bool NeedsQuotes(const std::string& cell) {
          (cell.front() == ' ' || cell.back() == ' ' || cell.front() == '\t' || cell.back() == '\t');
 }
 
+// Tab and carriage return count too: a spreadsheet that drops them on import
+// would see what follows them first.
 bool RunsAsFormula(std::string_view cell) {
-  return !cell.empty() && std::string_view("=+-@").find(cell.front()) != std::string_view::npos;
+  return !cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos;
 }
 
 bool NeedsGuard(std::string_view cell) {

@@ -18,10 +18,11 @@ std::string CsvLine(const CsvRow& cells);
 // open runs to the end of the text rather than losing what follows it.
 std::vector<CsvRow> ParseCsv(std::string_view text);
 
-// A cell that a spreadsheet would run as a formula (it begins with "=", "+", "-" or
-// "@": texts come from the marketplace) with a "'" in front; one that already begins
-// with the guard and a formula gets one more, so that reading it back takes off
-// only what writing put on.
+// A cell as a spreadsheet may be given it: one that begins with what starts a
+// formula or a command ("=", "+", "-", "@", a tab or a carriage return: texts come
+// from the marketplace) gets a "'" before it, so Excel and WPS show it as text and
+// never run it. A cell that already begins with the guard before such a character
+// gets one more, so that reading it back takes off only what writing put on.
 std::string FormulaGuarded(std::string cell);
 // The cell as it was before FormulaGuarded.
 std::string FormulaUnguarded(std::string cell);

@@ -173,6 +173,33 @@ std::optional<std::vector<Text>> OfferDetailsPictures(const Text& document) {
   return ImageTagPictures(WithoutZeroBytes(Utf8ToGbk(content->get_ref<const std::string&>())));
 }
 
+namespace {
+
+// The elements whose content is text, not markup: an "<img" in a script, a style
+// or a text area is no picture the description shows.
+constexpr std::string_view kTextElements[] = {"script", "style", "textarea"};
+
+// Where the text element whose start tag begins at html[i] ends (after its end
+// tag), or i when none begins there; npos when it never ends.
+std::size_t TextElementEnd(const Text& html, std::size_t i) {
+  for (const std::string_view name : kTextElements) {
+    const std::size_t after = i + 1 + name.size();
+    if (!StartsWithAnyCase(html, i + 1, name) || (after < html.size() && !IsBlank(html[after]) &&
+                                                  html[after] != '>' && html[after] != '/')) {
+      continue;
+    }
+    // The first "</name" in any case ends it, as a browser reads it.
+    for (std::size_t close = html.find("</", after); close != kNpos;
+         close = html.find("</", close + 2)) {
+      if (StartsWithAnyCase(html, close + 2, name)) return close + 2 + name.size();
+    }
+    return kNpos;
+  }
+  return i;
+}
+
+}  // namespace
+
 std::vector<Text> ImageTagPictures(const Text& html) {
   std::vector<Text> pictures;
   std::unordered_set<Text> seen;
@@ -183,6 +210,11 @@ std::vector<Text> ImageTagPictures(const Text& html) {
       const std::size_t end = html.find("-->", i + 4);
       if (end == kNpos) break;
       i = end + 3;
+      continue;
+    }
+    if (const std::size_t textEnd = TextElementEnd(html, i); textEnd != i) {
+      if (textEnd == kNpos) break;
+      i = textEnd;
       continue;
     }
     const std::size_t nameEnd = i + 4;

@@ -36,7 +36,8 @@ void DescriptionImageStep(RunState& state) {
   Text status;
   bool complete = false;
   PageAnswer answer;
-  const Text document = RequestPage(state, documentAddress, nullptr, &status, &complete, &answer);
+  const Text document = RequestPage(state, documentAddress, nullptr, &status, &complete, &answer,
+                                    {}, 0, AddressFrom::kPage);
   // A page without a description names no document; only a named one can fail.
   if (!documentAddress.empty()) {
     ReportPageFailure(state, PageFailure::Page::kDescriptionDocument, documentAddress, status,

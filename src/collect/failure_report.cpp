@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "base/control_characters.h"
 #include "base/error_words.h"
 #include "base/file_primitives.h"
 #include "base/gbk.h"
@@ -13,13 +14,14 @@
 namespace tessaly {
 namespace {
 
-// Message-box texts break lines with CR LF; a line of the report is one line.
+// Message-box texts break lines with CR LF; a line of the report is one line, and
+// it holds no control character that a terminal showing the log would act on.
 std::string OneLine(const Text& gbk) {
   std::string text = GbkToUtf8(gbk);
   for (char& c : text) {
     if (c == '\r' || c == '\n') c = ' ';
   }
-  return text;
+  return PrintableUtf8(text);
 }
 
 // What to do, after the rest of a line; nothing when there is nothing to do.
@@ -80,6 +82,10 @@ std::string FailureReport::Add(std::string line) {
 // parts apart by "：" (": "), so that the address ends at the first one after the
 // leading words, in either language.
 std::string FailureReport::PageFailed(const PageFailure& failure) {
+  if (failure.stopped) {
+    return Add(InLanguage("stopped: ", "采集被中止：") + OneLine(failure.address) +
+               InLanguage(": ", "：") + PageWhich(failure));
+  }
   ++pages_;
   const FailureWords words = PageFailureWords(failure);
   if (ChineseUser()) {
@@ -118,6 +124,28 @@ std::string FailureReport::LinkWithoutId(const Text& line) {
 std::string FailureReport::ShareLinkUnresolved(const Text& address) {
   links_.push_back(ConcatText("分享链接未能解析："_gbk, Utf8ToGbk(OneLine(address))));
   return Add(InLanguage("share link led to no product: ", "分享链接未能解析：") + OneLine(address));
+}
+
+std::string FailureReport::PagePartUnread(UnreadPart what, const Text& address,
+                                          const Text& keptPage) {
+  ++unrecognised_pages_;
+  const std::string kept = Utf8Path(keptPage);
+  const bool tooLarge = what == UnreadPart::kTooLarge;
+  if (ChineseUser()) {
+    std::string line = std::string(tooLarge ? "页面数据过大：" : "未找到主图：") +
+                       OneLine(address) +
+                       (tooLarge ? "：页面里的数据多得异常，没有读取" : "：页面里没有主图");
+    if (!kept.empty()) line += "；页面已保存为 " + kept + "，请把这个文件发给开发者";
+    return Add(line);
+  }
+  std::string line = std::string(tooLarge ? "page data too large: " : "no main picture: ") +
+                     OneLine(address) +
+                     (tooLarge ? ": the page holds far more data than a product page; none of "
+                                 "it was read"
+                               : ": the page names no main picture");
+  if (!kept.empty())
+    line += "; the page is kept as " + kept + " (send that file to the developers)";
+  return Add(line);
 }
 
 std::string FailureReport::PictureFailed(const PictureFailure& failure) {

@@ -22,6 +22,9 @@ class FailureReport {
   std::string PageFailed(const PageFailure& failure);
   // `keptPage`: where the page's bytes were kept; empty when they could not be.
   std::string PageUntitled(const Text& address, const Text& keptPage);
+  // A page that arrived whole, a part of which could not be read; counted with the
+  // pages that were not recognised.
+  std::string PagePartUnread(UnreadPart what, const Text& address, const Text& keptPage);
   std::string PictureFailed(const PictureFailure& failure);
   // A line of the link box that names the marketplace but no product.
   std::string LinkWithoutId(const Text& line);
@@ -33,7 +36,8 @@ class FailureReport {
   std::string NotWritten(const Text& path, bool folder, const std::error_code& why);
 
   bool Empty() const { return lines_.empty(); }
-  int Pages() const { return pages_; }                           // that did not arrive whole
+  // that did not arrive whole, the ones a stop cut short not counted
+  int Pages() const { return pages_; }
   int UnrecognisedPages() const { return unrecognised_pages_; }  // arrived without a title
   int Pictures() const { return pictures_; }
   int Links() const { return static_cast<int>(links_.size()); }  // that named no product

@@ -175,6 +175,16 @@ FailureWords PictureFailureWords(const PictureFailure& failure) {
       return {InLanguage("cut off", "内容不完整"), AdviceWords(Advice::kRunAgain)};
     case What::kTooManyRedirects:
       return {InLanguage("too many redirects", "过多重定向"), AdviceWords(Advice::kLater)};
+    case What::kNotAPicture: {
+      // The type is the server's: only its printable ASCII goes into the line.
+      std::string type;
+      for (const char c : failure.contentType) {
+        if (c >= 0x20 && c < 0x7F) type += c;
+      }
+      if (type.empty()) type = InLanguage("a web page", "网页");
+      return {InLanguage("not a picture (", "返回的不是图片（") + type + InLanguage(")", "）"),
+              AdviceWords(Advice::kLater)};
+    }
   }
   return {};
 }

@@ -11,7 +11,8 @@
 namespace tessaly {
 
 Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* status, bool* complete,
-                 PageAnswer* answer, const Text& extraHeaders, int silentSeconds) {
+                 PageAnswer* answer, const Text& extraHeaders, int silentSeconds,
+                 AddressFrom from) {
   const int tries = state.Settings.retries + 1;
   bool heardFromServer = false;
   // What the last try tells about the network, kept with its answer.
@@ -39,7 +40,8 @@ Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* stat
                               .engine = state.Engine,
                               .stop = &state.Context.stop,
                               .events = &state.Window,
-                              .bodyCap = state.Context.transfers.bodyCap});
+                              .bodyCap = state.Context.transfers.bodyCap,
+                              .pageAddress = from == AddressFrom::kPage});
     heardFromServer = heardFromServer || ServerAnswered(outcome);
     const bool again = IsTransient(outcome) && attempt < tries &&
                        !(silentSeconds > 0 && HeardNothing(outcome)) &&

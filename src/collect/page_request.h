@@ -5,6 +5,9 @@
 
 namespace tessaly {
 
+// Where an address of a request comes from: the program's own, or a page's.
+enum class AddressFrom { kProgram, kPage };
+
 // A GET of a page (a product page, a description document) with HttpRequest, tried
 // again after a transient failure as the run's settings allow, waiting between the
 // tries; every retry and a recovery are told to the window. The out-values are those
@@ -15,6 +18,8 @@ namespace tessaly {
 // sent with every try; a line there replaces the default line of its header.
 // `silentSeconds`, when above 0, is how long a try may hear not one byte (connecting
 // included) before it ends; such a try is not tried again.
+// `from`: an address that comes from a page (a description document) may not lead
+// to this machine or a private network (HttpRequestOptions::pageAddress).
 struct PageAnswer {
   Bytes body;
   Text headers;
@@ -24,8 +29,8 @@ struct PageAnswer {
   bool silent = false;            // the last try heard not one byte before its time was up
 };
 Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* status, bool* complete,
-                 PageAnswer* answer = nullptr, const Text& extraHeaders = {},
-                 int silentSeconds = 0);
+                 PageAnswer* answer = nullptr, const Text& extraHeaders = {}, int silentSeconds = 0,
+                 AddressFrom from = AddressFrom::kProgram);
 
 // The header lines of a product page request beyond the defaults: the User-Agent the
 // settings name, if any. Only the product page carries it: a seller sets it to look

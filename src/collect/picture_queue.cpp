@@ -2,6 +2,7 @@
 
 #include "base/file_primitives.h"
 #include "collect/completed_products.h"
+#include "collect/picture_check.h"
 #include "collect/run_failures.h"
 
 namespace tessaly {
@@ -63,12 +64,19 @@ void SettleArrivedPictures(RunState& state) { SettlePictures(state, kEveryProduc
 void SettlePicture(RunState& state, int product, const Text& address, const Text& path,
                    PictureDownload download) {
   const bool success = IsSuccess(download.httpStatus);
-  PictureFailure failure{address, path, What::kCutOff, download.httpStatus, Outcome::kPartSaved};
-  bool partArrived = false;
+  PictureFailure failure{address, path, What::kCutOff, download.httpStatus, Outcome::kPlaceholder,
+                         {},      {}};
+  // A web page in a picture's place (a login page, a portal) is never stored, and
+  // whatever file is there stays: it can only be better than the page.
+  bool webPage = false;
   if (download.tooManyRedirects) {
     failure.what = What::kTooManyRedirects;
   } else if (download.bytes == 0 || !success) {
     failure.what = download.httpStatus == 0 || success ? What::kNoAnswer : What::kHttpError;
+  } else if (IsWebPageAnswer(download.contentType, download.head)) {
+    failure.what = What::kNotAPicture;
+    failure.contentType = download.contentType;
+    webPage = true;
   } else if (download.complete) {
     if (download.file && download.file->Commit()) {
       state.PicturesWritten[path] = address;
@@ -79,25 +87,21 @@ void SettlePicture(RunState& state, int product, const Text& address, const Text
                        download.file ? download.file->Error() : std::error_code());
     }
     return;
-  } else {
-    partArrived = true;
   }
+  // A picture cut off part-way is no picture either: under its final name it would
+  // pass for one. The empty placeholder shows what is missing.
+  if (download.file) download.file->Discard();
 
   const Bytes nothing;
   std::error_code why;
-  if (WorthKeeping(state, address, path)) {
+  if (webPage ? PathExists(path) : WorthKeeping(state, address, path)) {
     failure.outcome = Outcome::kKeptEarlier;
-  } else if (partArrived ? download.file && download.file->Commit()
-                         : WriteFileBytesParts(path, {&nothing}, &state.Context.files, &why)) {
+  } else if (WriteFileBytesParts(path, {&nothing}, &state.Context.files, &why)) {
     state.PicturesWritten[path] = Text();
-    failure.outcome = partArrived ? Outcome::kPartSaved : Outcome::kPlaceholder;
+    failure.outcome = Outcome::kPlaceholder;
   } else {
     failure.outcome = Outcome::kNotWritten;
-    if (!partArrived) {
-      failure.writeError = why;
-    } else if (download.file) {
-      failure.writeError = download.file->Error();
-    }
+    failure.writeError = why;
   }
   ReportPictureFailure(state, product, failure);
 }

@@ -32,13 +32,13 @@ void SettlePictures(RunState& state, int lastProduct = kEveryProduct, bool arriv
 void SettleArrivedPictures(RunState& state);
 
 // What becomes of a picture's file, and what the window is told. An error page is
-// never stored under a picture's name. A picture that does not arrive whole (no
-// answer, an HTTP error status, cut off mid-way) leaves the earlier picture where one
-// is worth keeping: a non-empty file from before the run, or the very same picture
-// this run already saved there. A file this run wrote for another product is
-// replaced, as the picture it holds belongs to that product: by a file of length 0
-// where nothing arrived, so the user sees which picture is missing, or by the part of
-// a picture cut off.
+// never stored under a picture's name, nor is a web page that came with status 200
+// (IsWebPageAnswer), which never replaces any file. A picture that does not arrive
+// whole (no answer, an HTTP error status, cut off mid-way, a web page) leaves the
+// earlier picture where one is worth keeping: a non-empty file from before the run,
+// or the very same picture this run already saved there. Otherwise a file of length
+// 0 takes its place, so the user sees which picture is missing; a part cut off is
+// never kept, as under a picture's name it would pass for the picture.
 void SettlePicture(RunState& state, int product, const Text& address, const Text& path,
                    PictureDownload download);
 

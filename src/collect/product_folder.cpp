@@ -2,6 +2,11 @@
 
 #include "base/file_primitives.h"
 #include "base/file_writer.h"
+#include "base/gbk.h"
+#include "collect/file_name.h"
+#include "collect/listing_tables.h"
+#include "collect/overview_page.h"
+#include "collect/product_list.h"
 #include "collect/run_failures.h"
 #include "text/text_primitives.h"
 
@@ -16,6 +21,38 @@ Text WithoutSeparator(Text folder) {
   return folder;
 }
 }  // namespace detail_folder
+
+namespace {
+
+Text AsciiLower(Text text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+bool IsRunOwnName(const Text& name) {
+  static const Text kOwnNames[] = {AsciiLower(ProductListName()),
+                                   AsciiLower(OverviewPageName()),
+                                   AsciiLower(OptionTableName()),
+                                   AsciiLower(AttributeTableName()),
+                                   "采集记录.txt"_gbk,
+                                   "采集日志.txt"_gbk,
+                                   "未识别页面"_gbk};
+  const Text folded = AsciiLower(name);
+  for (const Text& own : kOwnNames) {
+    if (folded == own) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Text ProductFolderNameOf(const Text& title) {
+  Text name = FileName(title);
+  if (IsRunOwnName(name)) name += "_";
+  return name;
+}
 
 Text ProductFolder(const RunState& state) {
   return ConcatText(state.Context.runDirectory, kPathSeparator, state.CategoryFolder,

@@ -5,6 +5,13 @@
 
 namespace tessaly {
 
+// The folder name of a product with this title: FileName's, except that it never
+// takes the name of a file or folder the run writes beside the product folders or
+// in the run directory (商品清单.csv, 商品一览.html, 采集记录.txt, 采集日志.txt,
+// 未识别页面; ASCII letters in any case, as Windows compares them): such a name gets
+// "_" appended, so no product stands in the way of the run's own files.
+Text ProductFolderNameOf(const Text& title);
+
 // RunDirectory + "/" + CategoryFolder + the product's ProductFolderName. With an empty folder
 // name this is the category folder itself (with a trailing separator).
 Text ProductFolder(const RunState& state);

@@ -66,6 +66,12 @@ std::string StateOf(const ProductProgress& product) {
     case ProductFailure::kStopped:
       reason = "采集被中止";
       break;
+    case ProductFailure::kTooLarge:
+      reason = "页面数据过大";
+      break;
+    case ProductFailure::kNoMainPicture:
+      reason = "未找到主图";
+      break;
   }
   return "不完整：" + reason;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "collect/page_tidying.h"
 #include "collect/readers/page_reader.h"
 
 namespace tessaly {
@@ -33,10 +34,13 @@ const PageReader& ReaderOf(PageLayout layout) {
   return ClassicReader();
 }
 
-ProductPage ReadProductPage(const Text& page) {
+ProductPage ReadProductPage(const Text& page, const StopSignal* stop) {
   for (const PageReader* reader : PageReaders()) {
     if (!reader->carries(page)) continue;
-    if (std::optional<ProductPage> product = reader->read(page)) return std::move(*product);
+    if (std::optional<ProductPage> product = reader->read(page, stop)) {
+      TidyProductPage(*product);
+      return std::move(*product);
+    }
   }
   return ProductPage{};
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/stop_signal.h"
 #include "base/text.h"
 #include "collect/product_listing.h"
 
@@ -46,11 +47,20 @@ struct ProductPage {
   DescriptionForm descriptionForm = DescriptionForm::kMarkers;
   Text videoAddress;       // the main video; empty when there is none
   ProductListing listing;  // what a seller lists: options, attributes, the title as written
+  // The page's script data held more than it may cost to read (ScriptValueBudget):
+  // nothing of it was read.
+  bool dataTooLarge = false;
+  // Every product of the layout has main pictures: none means the page has changed.
+  // Classic pages are read as they always were, with or without them.
+  bool galleryExpected = false;
 };
 
 // Reads the page by the first layout it carries: current, modules, phone, then
 // classic. Never fails: a page no reader understands gives a classic product with
 // whatever its markers yield, which is an empty title for a page without a product.
-ProductPage ReadProductPage(const Text& page);
+// A stop requested through `stop`, when given, ends the reading of script data
+// within milliseconds; what is read then is to be dropped. Every product comes out
+// tidied (TidyProductPage).
+ProductPage ReadProductPage(const Text& page, const StopSignal* stop = nullptr);
 
 }  // namespace tessaly

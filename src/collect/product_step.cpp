@@ -98,6 +98,7 @@ bool ProductStep(RunState& state) {
       ProductPageText(RequestPage(state, pageAddress, &product.CookieText, &status, &pageComplete,
                                   &answer, ProductPageHeaders(state.Settings), silentSeconds),
                       answer);
+  // A page the stop cut short is no failure of the network: the run's end tells of it.
   if (state.Context.stop.Requested()) return false;
   if (answer.answered) {
     state.ProductPageAnswered = true;
@@ -113,8 +114,9 @@ bool ProductStep(RunState& state) {
   // the product and never read the page again.
   // A long page takes a while to read: the window stays answering either side.
   ProcessEventsOf(&state.Window);
-  product.Page = ReadProductPage(product.PageText);
+  product.Page = ReadProductPage(product.PageText, &state.Context.stop);
   ProcessEventsOf(&state.Window);
+  if (state.Context.stop.Requested()) return false;
   const Text& title = product.Page.title;
   ProductProgress& progress = state.Products[product.ProductIndex];
   progress.id = product.ProductId;
@@ -138,14 +140,20 @@ bool ProductStep(RunState& state) {
   // A page that arrived whole without a product is kept as it came, so that a
   // layout no reader knows yet is there to be looked at.
   if (!ReportPageFailure(state, PageFailure::Page::kProductPage, pageAddress, status, pageComplete,
-                         answer) &&
-      title.empty()) {
-    ReportPageUntitled(state, pageAddress, KeepUnreadPage(state, answer.body));
+                         answer)) {
+    if (product.Page.dataTooLarge) {
+      ReportPagePartUnread(state, UnreadPart::kTooLarge, pageAddress,
+                           KeepUnreadPage(state, answer.body));
+    } else if (title.empty()) {
+      ReportPageUntitled(state, pageAddress, KeepUnreadPage(state, answer.body));
+    } else {
+      product.PageReadWhole = true;
+    }
   }
 
   // The title stays whole for the information file; only the folder name is made
   // safe for the file system.
-  product.ProductFolderName = FileName(title);
+  product.ProductFolderName = ProductFolderNameOf(title);
   progress.folderName = product.ProductFolderName;
   MakeCategoryFolder(state);
   const Text productFolder = ProductFolder(state);

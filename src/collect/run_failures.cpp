@@ -33,8 +33,17 @@ bool ReportPageFailure(RunState& state, PageFailure::Page page, const Text& addr
   // not come.
   const bool failed = ToInteger(status) >= 400;
   if (!failed && complete) return false;
-  CountProductFailure(state, state.Product.ProductIndex, ProductFailure::kPage);
   PageFailure failure{page, address, state.Product.ProductId, status, !failed};
+  // A stop ends the transfer as a broken connection would: it is told as what it is.
+  if (state.Context.stop.Requested()) {
+    CountProductFailure(state, state.Product.ProductIndex, ProductFailure::kStopped);
+    failure.cutOff = false;
+    failure.stopped = true;
+    state.Failures.PageFailed(failure);
+    state.Window.PageFailed(failure);
+    return true;
+  }
+  CountProductFailure(state, state.Product.ProductIndex, ProductFailure::kPage);
   if (!answer.headers.empty()) {
     failure.received = static_cast<long long>(answer.body.size());
     failure.expected = AnnouncedLength(answer.headers);
@@ -58,6 +67,15 @@ void ReportLinkWithoutId(RunState& state, const Text& line) {
 void ReportShareLinkUnresolved(RunState& state, const Text& address) {
   state.Failures.ShareLinkUnresolved(address);
   state.Window.ShareLinkUnresolved(address);
+}
+
+void ReportPagePartUnread(RunState& state, UnreadPart what, const Text& address,
+                          const Text& keptPage) {
+  CountProductFailure(
+      state, state.Product.ProductIndex,
+      what == UnreadPart::kTooLarge ? ProductFailure::kTooLarge : ProductFailure::kNoMainPicture);
+  state.Failures.PagePartUnread(what, address, keptPage);
+  state.Window.PagePartUnread(what, address, keptPage);
 }
 
 void ReportPictureFailure(RunState& state, int product, const PictureFailure& failure) {

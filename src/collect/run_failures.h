@@ -14,7 +14,9 @@ namespace tessaly {
 
 // When a page request did not bring the whole page: `status` is the request's
 // status out-value, `complete` its completeness out-value, `answer` what arrived.
-// The page belongs to the product being collected. Whether it told.
+// The page belongs to the product being collected. A page the run's stop cut short
+// is told as stopped (PageFailure::stopped), never as a fault of the network.
+// Whether it told.
 bool ReportPageFailure(RunState& state, PageFailure::Page page, const Text& address,
                        const Text& status, bool complete, const PageAnswer& answer);
 
@@ -26,6 +28,9 @@ void ReportPageUntitled(RunState& state, const Text& address, const Text& keptPa
 // led to none: each a failure of the run, not of any product.
 void ReportLinkWithoutId(RunState& state, const Text& line);
 void ReportShareLinkUnresolved(RunState& state, const Text& address);
+// A page that arrived whole, a part of which could not be read; `keptPage` as above.
+void ReportPagePartUnread(RunState& state, UnreadPart what, const Text& address,
+                          const Text& keptPage);
 
 void ReportPictureFailure(RunState& state, int product, const PictureFailure& failure);
 

@@ -35,11 +35,13 @@ struct PendingPicture {
 
 // What kept a product from coming out whole.
 enum class ProductFailure {
-  kPage,     // its page did not arrive whole
-  kUnread,   // its page came but named no product
-  kPicture,  // a picture did not arrive
-  kWrite,    // a file or folder could not be written
-  kStopped,  // the run was stopped while its pictures came
+  kPage,           // its page did not arrive whole
+  kUnread,         // its page came but named no product
+  kPicture,        // a picture did not arrive
+  kWrite,          // a file or folder could not be written
+  kStopped,        // the run was stopped while its pictures came
+  kTooLarge,       // its page's data was too large to read
+  kNoMainPicture,  // its page names no main picture
 };
 
 // How far one product of the run has come, until it is complete or not, and what
@@ -103,6 +105,8 @@ struct ProductState {
   // from here and never read the page text themselves.
   ProductPage Page;
   Text ProductFolderName;  // the title made safe as a folder name
+  // The page arrived whole and was read with its title: what it lacks, it lacks.
+  bool PageReadWhole = false;
 };
 // NOLINTEND(readability-identifier-naming)
 

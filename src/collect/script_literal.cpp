@@ -1,6 +1,7 @@
 #include "collect/script_literal.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <string>
 
@@ -255,6 +256,41 @@ std::size_t BareKeyEnd(std::string_view text, std::size_t i) {
   return after < text.size() && text[after] == ':' ? end : i;
 }
 
+// The end of the decimal number that begins at text[i]: digits, a fraction and
+// an exponent, as far as they go.
+std::size_t NumberEnd(std::string_view text, std::size_t i) {
+  const auto digits = [&] {
+    while (i < text.size() && IsDigit(text[i])) ++i;
+  };
+  digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    digits();
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t k = i + 1;
+    if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+    if (k < text.size() && IsDigit(text[k])) {
+      i = k;
+      digits();
+    }
+  }
+  return i;
+}
+
+// Whether the decimal number is beyond what a double holds. Not strtod: it reads
+// by the process's locale, which a desktop may have set to a decimal comma.
+bool Overflows(std::string_view number) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error != std::errc::result_out_of_range || end != number.data() + number.size()) return false;
+  // Out of range the other way, too small for a double, is as good as zero.
+  const std::size_t exponent = number.find_first_of("eE");
+  if (exponent != std::string_view::npos && number[exponent + 1] == '-') return false;
+  return number.substr(0, number.find_first_of(".eE")).find_first_not_of('0') !=
+         std::string_view::npos;
+}
+
 // Zero bytes are never passed on: the texts built from the result cannot hold one.
 std::string WithoutZeros(std::string text) {
   if (text.find('\0') != std::string::npos) std::erase(text, '\0');
@@ -319,6 +355,17 @@ std::optional<std::string> LiteralAsJson(std::string_view literal) {
         out += '"';
         i = keyEnd;
         previous = '"';
+        continue;
+      }
+    }
+    // A number too large for a double (1e999) is Infinity to a script and an error
+    // to a JSON parser: it is read as the largest number there is.
+    if (IsDigit(c)) {
+      const std::size_t numberEnd = NumberEnd(literal, i);
+      if (Overflows(literal.substr(i, numberEnd - i))) {
+        out += "1.7976931348623157e308";
+        previous = '0';
+        i = numberEnd;
         continue;
       }
     }

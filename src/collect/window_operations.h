@@ -24,6 +24,7 @@ struct PictureFailure {
     kHttpError,         // an HTTP error status (httpStatus); its page is never stored
     kCutOff,            // the body broke off part-way
     kTooManyRedirects,  // redirected again and again (a loop): no answer to keep
+    kNotAPicture,       // a web page came instead (contentType): a login or a block page
   };
   enum class Outcome {
     kKeptEarlier,  // the file already there stays as it was
@@ -37,6 +38,13 @@ struct PictureFailure {
   int httpStatus = 0;  // the final response's status; 0 when none arrived
   Outcome outcome = Outcome::kPlaceholder;
   std::error_code writeError{};  // with kNotWritten: why the system refused the file
+  std::string contentType;       // with kNotAPicture: the answer's Content-Type, if any
+};
+
+// Why a product page that arrived whole, with a title, was kept to be looked at.
+enum class UnreadPart {
+  kTooLarge,       // its script data held more than it may cost to read: 页面数据过大
+  kNoMainPicture,  // main pictures were asked for and it names none: 未找到主图
 };
 
 // A page the run asked for that did not arrive whole.
@@ -50,6 +58,7 @@ struct PageFailure {
   bool cutOff = false;      // an answer came, but its body broke off part-way
   long long received = -1;  // bytes of the body that arrived; -1 when not known
   long long expected = -1;  // bytes the answer announced; -1 when it announced none
+  bool stopped = false;     // the run was stopped while it came: no fault of the network
 };
 
 // What a collection run does to the window system. The Qt application marshals
@@ -81,6 +90,10 @@ class WindowOperations : public Desktop {
   // product, a check page that is not recognised as the wall, a changed layout.
   // `keptPage` is where the page's bytes were kept, empty when they could not be.
   virtual void PageUntitled(const Text& /*address*/, const Text& /*keptPage*/) {}
+  // Told when a product page arrived whole but a part of it could not be read
+  // (UnreadPart); its bytes were kept at `keptPage`, empty when they could not be.
+  virtual void PagePartUnread(UnreadPart /*what*/, const Text& /*address*/,
+                              const Text& /*keptPage*/) {}
   // Told when a request (a page, a description document, a picture) failed in a way
   // worth another try, which comes next: `what` is a few words on what happened,
   // `nextTry` the number of the coming try (2 for the first retry) of `tries` at most.

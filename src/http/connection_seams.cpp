@@ -42,4 +42,6 @@ bool ApplyConnectionSeams(CURL* easy, const ConnectionSeams& seams, CurlList& co
   return true;
 }
 
+bool PageAddressesMayBePrivate() { return !ReadConnectionSeams().connectTo.empty(); }
+
 }  // namespace tessaly

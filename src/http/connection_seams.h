@@ -21,6 +21,10 @@ struct ConnectionSeams {
 
 ConnectionSeams ReadConnectionSeams();
 
+// Whether addresses a page names may lead to this machine or a private network:
+// only while the connect-to seam leads the connections to loopback servers.
+bool PageAddressesMayBePrivate();
+
 // Applies the seams to a transfer; `connectTo` must outlive the transfer.
 bool ApplyConnectionSeams(CURL* easy, const ConnectionSeams& seams, CurlList& connectTo);
 

@@ -1,7 +1,10 @@
 #include "http/curl_transfer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
+
+#include "http/private_address.h"
 
 namespace tessaly {
 namespace {
@@ -82,8 +85,13 @@ int OnProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_o
   return 0;
 }
 
-int OnConnected(void* user, char*, char*, int, int) {
+int OnConnected(void* user, char* primaryAddress, char*, int, int) {
   auto& state = *static_cast<TransferState*>(user);
+  if (state.refusePrivateAddresses &&
+      (primaryAddress == nullptr || IsPrivateAddress(primaryAddress))) {
+    state.refusedPrivateAddress = true;
+    return CURL_PREREQFUNC_ABORT;
+  }
   state.connected = true;
   state.lastActivity = std::chrono::steady_clock::now();
   return CURL_PREREQFUNC_OK;
@@ -138,6 +146,31 @@ void ResetForNextPerform(TransferState& state) {
   state.seenDown = 0;
   state.seenUp = 0;
   state.lastActivity = std::chrono::steady_clock::now();
+}
+
+std::string HeaderValue(const std::string& block, std::string_view name) {
+  std::size_t from = block.find("\r\n");
+  while (from != std::string::npos && from + 2 < block.size()) {
+    const std::size_t start = from + 2;
+    const std::size_t end = block.find("\r\n", start);
+    const std::string line =
+        block.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::size_t colon = line.find(':');
+    if (colon == name.size()) {
+      bool same = true;
+      for (std::size_t i = 0; i < colon && same; ++i) {
+        same = std::tolower(static_cast<unsigned char>(line[i])) ==
+               std::tolower(static_cast<unsigned char>(name[i]));
+      }
+      if (same) {
+        const std::size_t first = line.find_first_not_of(" \t", colon + 1);
+        if (first == std::string::npos) return {};
+        return line.substr(first, line.find_last_not_of(" \t") + 1 - first);
+      }
+    }
+    from = end;
+  }
+  return {};
 }
 
 }  // namespace tessaly

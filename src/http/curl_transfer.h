@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "base/stop_signal.h"
 #include "base/text.h"
@@ -41,6 +42,10 @@ struct TransferState {
   Abort abort = Abort::kNone;
 
   bool connected = false;  // connection (and TLS) stood; the request was on its way
+  // The address came from a page: a connection to this machine or a private network
+  // (IsPrivateAddress) is ended before anything is sent.
+  bool refusePrivateAddresses = false;
+  bool refusedPrivateAddress = false;  // ... and one was
   std::chrono::steady_clock::time_point lastActivity;
   curl_off_t seenDown = 0;
   curl_off_t seenUp = 0;
@@ -48,6 +53,10 @@ struct TransferState {
 
 // The status code of the response whose headers are in the block; 0 before one.
 long ResponseStatus(const TransferState& state);
+
+// The value of the header `name` (any case) in a header block as TransferState
+// keeps it, without blanks around it; empty when the block has none.
+std::string HeaderValue(const std::string& block, std::string_view name);
 
 // Installs the header, body, progress and pre-request callbacks on `easy`. Every
 // transfer so equipped ends soon after the state's stop signal is requested.

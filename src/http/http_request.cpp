@@ -301,6 +301,7 @@ Text HttpRequest(const Text& url, const HttpRequestOptions& options) {
       timeoutSeconds > 0 ? static_cast<long>(timeoutSeconds) * 1000L : kDefaultTimeoutMs;
   TransferState state{std::chrono::milliseconds(timeoutMs),
                       options.bodyCap != 0 ? options.bodyCap : kDefaultBodyCap, options.stop};
+  state.refusePrivateAddresses = options.pageAddress && !PageAddressesMayBePrivate();
   if (!SetOption(easy.get(), CURLOPT_CONNECTTIMEOUT_MS, timeoutMs) ||
       !InstallTransferCallbacks(easy.get(), state)) {
     Fail(status, 705);

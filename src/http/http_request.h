@@ -68,6 +68,9 @@ struct HttpRequestOptions {
   // A body beyond this many bytes is cut there, as a read that failed part-way;
   // 0: kDefaultBodyCap.
   std::size_t bodyCap = 0;
+  // The address comes from a page: it may not lead to this machine or a private
+  // network (PageAddressesMayBePrivate).
+  bool pageAddress = false;
 };
 
 Text HttpRequest(const Text& url, const HttpRequestOptions& options);

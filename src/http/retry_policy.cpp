@@ -45,32 +45,6 @@ bool IsTransientCode(CURLcode code) {
   }
 }
 
-// The header's value in the final response's block, without blanks around it.
-std::string HeaderValue(const std::string& block, std::string_view name) {
-  std::size_t from = block.find("\r\n");
-  while (from != std::string::npos && from + 2 < block.size()) {
-    const std::size_t start = from + 2;
-    const std::size_t end = block.find("\r\n", start);
-    const std::string line =
-        block.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    const std::size_t colon = line.find(':');
-    if (colon == name.size()) {
-      bool same = true;
-      for (std::size_t i = 0; i < colon && same; ++i) {
-        same = std::tolower(static_cast<unsigned char>(line[i])) ==
-               std::tolower(static_cast<unsigned char>(name[i]));
-      }
-      if (same) {
-        const std::size_t first = line.find_first_not_of(" \t", colon + 1);
-        if (first == std::string::npos) return {};
-        return line.substr(first, line.find_last_not_of(" \t") + 1 - first);
-      }
-    }
-    from = end;
-  }
-  return {};
-}
-
 // Seconds the server asked to wait; negative when it asked nothing usable.
 double RetryAfterSeconds(const std::string& value) {
   if (value.empty()) return -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "http/connection_seams.h"
 #include "http/curl_transfer.h"
 #include "http/download_request.h"
 #include "http/redirect_chain.h"
@@ -59,6 +60,7 @@ struct TransferEngine::Picture : TransferSlot {
   std::unique_ptr<TransferState> state;
   std::unique_ptr<RedirectChain> chain;
   std::unique_ptr<FileWriter> file;
+  std::string head;  // the first bytes of the try's body
 };
 
 CURLcode PerformTransfer(CURL* easy, TransferEngine* engine) {
@@ -254,8 +256,11 @@ bool TransferEngine::StartPicture(Picture& picture) {
   picture.state = std::make_unique<TransferState>(
       std::chrono::milliseconds(limits_.downloadIdleMs),
       picture.bodyCap != 0 ? picture.bodyCap : limits_.bodyCap, &stop_);
+  // Every picture's address comes from a page.
+  picture.state->refusePrivateAddresses = !PageAddressesMayBePrivate();
   picture.chain.reset();
   picture.file.reset();
+  picture.head.clear();
   if (!*picture.easy) return false;
   CURL* handle = picture.easy->get();
   Hop first;
@@ -267,9 +272,14 @@ bool TransferEngine::StartPicture(Picture& picture) {
 
   picture.file = std::make_unique<FileWriter>(picture.path, seams_);
   FileWriter* file = picture.file.get();
+  std::string* head = &picture.head;
   // Only a successful answer's body is a picture; an error page is counted, never kept.
-  picture.state->bodySink = [file](long status, const char* data, std::size_t size) {
-    if (IsSuccess(status)) file->Write(reinterpret_cast<const std::uint8_t*>(data), size);
+  picture.state->bodySink = [file, head](long status, const char* data, std::size_t size) {
+    if (!IsSuccess(status)) return true;
+    if (head->size() < kPictureHeadBytes) {
+      head->append(data, std::min(size, kPictureHeadBytes - head->size()));
+    }
+    file->Write(reinterpret_cast<const std::uint8_t*>(data), size);
     return true;
   };
   picture.chain = std::make_unique<RedirectChain>(handle, *picture.state, first, true,
@@ -322,6 +332,8 @@ void TransferEngine::FinishPicture(Picture& picture, bool stopped) {
     download.complete = end == ChainEnd::kResponse;
     download.bytes = state->bodyBytes;
     if (IsSuccess(download.httpStatus)) {
+      download.contentType = HeaderValue(state->headerBlock, "Content-Type");
+      download.head = std::move(picture.head);
       download.file = std::move(picture.file);
       // The run settles pictures in the order it asked for them, a product or two
       // after they arrive: the file waits without a handle, so a page of thousands

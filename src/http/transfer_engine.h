@@ -45,7 +45,13 @@ struct PictureDownload {
   bool stopped = false;  // ended by a stop: nothing of it is to be kept
   // The redirects went on past kMaxRedirects: a loop, most likely, and no answer.
   bool tooManyRedirects = false;
+  // Of a 2xx answer: its Content-Type, and the first bytes of its body (up to
+  // kPictureHeadBytes), so the run can tell a web page from a picture.
+  std::string contentType;
+  std::string head;
 };
+
+inline constexpr std::size_t kPictureHeadBytes = 512;
 
 // A try that failed transiently and is to be made again.
 struct RetryEvent {

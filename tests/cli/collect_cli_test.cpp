@@ -241,11 +241,11 @@ TEST_F(CollectCliTest, RunWithPagesOrPicturesMissingEndsWithCodeFourAndSaysWhatI
           "; if it fails again, the picture is gone from the server\n" + "picture failed: " +
           shirt.description_images[0] + ": server error (HTTP 500); wrote an empty placeholder " +
           ShownPath(folder + "详情图/1.jpg") + "; try again later\n" +
-          "picture failed: " + shirt.skus[1].second + ": cut off; saved the part that arrived as " +
+          "picture failed: " + shirt.skus[1].second + ": cut off; wrote an empty placeholder " +
           ShownPath(folder + "SKU图/黑_白.jpg") +
           "; run again; with resume = true in tessaly.ini the products collected "
           "completely are skipped\n" +
-          "5 images saved (1 of them cut off), 1 empty placeholder, 1 earlier file kept; "
+          "4 images saved, 2 empty placeholders, 1 earlier file kept; "
           "the products are in " +
           ShownPath(run_directory_.Join("阿里巴巴")) + "\n");
   EXPECT_EQ(ReadNativeFile(folder + "主图/1.jpg"), "earlier picture");

@@ -97,5 +97,27 @@ TEST(ProgressDisplayTest, TheProgressComesBackAfterANoteAndEndsWithTheFinalCount
   EXPECT_EQ(written.substr(written.size() - end.size()), end) << written;
 }
 
+// Statuses and notes carry titles and addresses from the page: a title's escape
+// sequences, bell or carriage return never reach the terminal, the display's own
+// redrawing escapes do.
+TEST(ProgressDisplayTest, PageTextNeverReachesTheTerminalAsControlCharacters) {
+  const ScopedEnv english("TESSALY_LANGUAGE", "en");
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
+  ASSERT_NE(out, nullptr);
+  {
+    ProgressDisplay display(out.get(), out.get(), true, true);
+    display.Status("\x1b]0;owned\x07第 1 个", true);
+    display.Note(
+        "page failed: \x1b[2J\rhttps://x/\xC2\x9B"
+        "31m");
+    display.Status("done\x1b[1m", false);
+  }
+  EXPECT_EQ(Written(out.get()),
+            "\r\x1b[K]0;owned第 1 个  (0 images saved)"
+            "\r\x1b[K]0;owned第 1 个  (0 images saved)\n"
+            "page failed: [2Jhttps://x/31m\n"
+            "done[1m\n");
+}
+
 }  // namespace
 }  // namespace tessaly::testing

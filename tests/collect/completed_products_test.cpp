@@ -47,9 +47,10 @@ TEST_F(CompletedRecordTest, ARecordThatCannotBeWrittenIsAFailureLikeAnyFile) {
     std::vector<std::string> titles;
     bool folderInPlace;
   };
+  // A product titled as the record no longer stands in its way: its folder takes
+  // another name (hostile_answers_test).
   for (const Case& c : {
            Case{"a folder in the record's place", {"杯子", "碗"}, true},
-           Case{"a product named as the record", {"采集记录.txt", "碗"}, false},
        }) {
     SCOPED_TRACE(c.what);
     fs::remove_all(NativePath(run_directory_.Join("阿里巴巴")));

@@ -47,6 +47,16 @@ TEST(DescriptionDocumentTest, ImageTagPicturesTakesEachShownPictureOnce) {
        "<!-- <img src=\"https://a.com/c.jpg\"> --><img data-src=\"/lazy.jpg\" "
        "src=\"https://a.com/placeholder.gif\">",
        {}},
+      {"text elements hold no pictures: script, style, text area, in any case",
+       "<script>var s='<img src=\"https://a.com/s.jpg\">';</script>"
+       "<STYLE type=x><img src=\"https://a.com/y.jpg\"></Style>"
+       "<textarea><img src=\"https://a.com/t.jpg\"></textarea >"
+       "<scripts><img src=\"https://a.com/1.jpg\"></scripts>"
+       "<img src=\"https://a.com/2.jpg\"><script>",
+       {"https://a.com/1.jpg", "https://a.com/2.jpg"}},
+      {"a script that never ends hides the rest",
+       "<img src=\"https://a.com/1.jpg\"><script><img src=\"https://a.com/2.jpg\">",
+       {"https://a.com/1.jpg"}},
       {"the first of two same attributes counts",
        "<img src=\"https://a.com/1.jpg\" src=\"https://a.com/2.jpg\">",
        {"https://a.com/1.jpg"}},

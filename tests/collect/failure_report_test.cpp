@@ -246,9 +246,13 @@ TEST(FailureReportTest, AFolderOrFileThatCannotBeMadeSaysWhy) {
 // A picture redirected again and again had a server that answered: its line says so,
 // in the seller's language.
 TEST(FailureReportTest, APictureRedirectedWithoutEndIsToldAsSuch) {
-  const PictureFailure failure{"https://cbu01.alicdn.com/img/1.jpg", Utf8ToGbk("主图/1.jpg"),
-                               PictureFailure::What::kTooManyRedirects, 0,
-                               PictureFailure::Outcome::kPlaceholder};
+  const PictureFailure failure{"https://cbu01.alicdn.com/img/1.jpg",
+                               Utf8ToGbk("主图/1.jpg"),
+                               PictureFailure::What::kTooManyRedirects,
+                               0,
+                               PictureFailure::Outcome::kPlaceholder,
+                               {},
+                               {}};
   struct Case {
     const char* language;
     std::string line;

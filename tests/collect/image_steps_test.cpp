@@ -119,15 +119,16 @@ TEST_F(ImageStepsTest, PictureCutOffMidWayNeverReplacesACompleteOne) {
   ASSERT_EQ(Run(), RunEnd::kFinished);
 
   EXPECT_EQ(Read("阿里巴巴/图片/主图/1.jpg"), "earlier picture 1");
-  // With nothing earlier, the part that arrived is what the user gets.
-  const std::string whole = FixtureMarketplace::ImageBytes(product_.gallery_images[1]);
-  EXPECT_EQ(Read("阿里巴巴/图片/主图/2.jpg"), whole.substr(0, whole.size() / 2));
+  // With nothing earlier, an empty placeholder: a part under the picture's name would
+  // pass for the picture.
+  EXPECT_EQ(Read("阿里巴巴/图片/主图/2.jpg"), "");
   const std::string folder = run_directory_.path() + "/阿里巴巴/图片/主图/";
   EXPECT_EQ(
       window_.EventsOf("picture-failed:"),
       (std::vector<std::string>{
           "picture-failed:" + product_.gallery_images[0] + "|" + folder + "1.jpg|cut off|kept",
-          "picture-failed:" + product_.gallery_images[1] + "|" + folder + "2.jpg|cut off|part",
+          "picture-failed:" + product_.gallery_images[1] + "|" + folder +
+              "2.jpg|cut off|placeholder",
       }));
 }
 
@@ -156,9 +157,8 @@ TEST_F(ImageStepsTest, PictureThisRunWroteForAnotherProductIsNeverPassedOffAsThi
 
   ASSERT_EQ(Run(), RunEnd::kFinished);
 
-  const std::string cut = FixtureMarketplace::ImageBytes(second.gallery_images[1]);
   EXPECT_EQ(Read("阿里巴巴/图片/主图/1.jpg"), "");
-  EXPECT_EQ(Read("阿里巴巴/图片/主图/2.jpg"), cut.substr(0, cut.size() / 2));
+  EXPECT_EQ(Read("阿里巴巴/图片/主图/2.jpg"), "");
   EXPECT_EQ(Read("阿里巴巴/图片/主图/3.jpg"), "earlier picture 3");
   EXPECT_EQ(Read("阿里巴巴/图片/详情图/1.jpg"), "");
   const std::string folder = run_directory_.path() + "/阿里巴巴/图片/";
@@ -167,7 +167,8 @@ TEST_F(ImageStepsTest, PictureThisRunWroteForAnotherProductIsNeverPassedOffAsThi
       (std::vector<std::string>{
           "picture-failed:" + second.gallery_images[0] + "|" + folder +
               "主图/1.jpg|HTTP 404|placeholder",
-          "picture-failed:" + second.gallery_images[1] + "|" + folder + "主图/2.jpg|cut off|part",
+          "picture-failed:" + second.gallery_images[1] + "|" + folder +
+              "主图/2.jpg|cut off|placeholder",
           "picture-failed:" + second.gallery_images[2] + "|" + folder + "主图/3.jpg|HTTP 404|kept",
           "picture-failed:" + second.description_images[0] + "|" + folder +
               "详情图/1.jpg|no answer|placeholder",
@@ -259,26 +260,26 @@ TEST_F(ImageStepsTest, DescriptionPicturesComeFromTheDescriptionDocumentInItsOrd
 }
 
 TEST_F(ImageStepsTest, SkuPicturesAreNamedAfterTheirOptions) {
-  product_.skus = {{"红色", Image(product_.id, "sku", 1)},
-                   {"蓝色", Image(product_.id, "sku", 2)},
-                   {"黑/白", Image(product_.id, "sku", 3)},
-                   {"红色", Image(product_.id, "sku", 4)},
-                   {"白色", ""}};
+  product_.skus = {{"红色", Image(product_.id, "sku", 1)},  {"蓝色", Image(product_.id, "sku", 2)},
+                   {"黑/白", Image(product_.id, "sku", 3)}, {"红色", Image(product_.id, "sku", 4)},
+                   {"红色", Image(product_.id, "sku", 1)},  {"白色", ""}};
   window_.ticked[static_cast<int>(CheckBox::kMainImages)] = false;
   window_.ticked[static_cast<int>(CheckBox::kDescriptionImages)] = false;
 
   RunProduct();
 
-  // The later 红色 overwrites the earlier; the option without a picture adds nothing.
+  // The later 红色 with another picture gets a file of its own, the one with the same
+  // picture again none; the option without a picture adds nothing.
   EXPECT_EQ(Tree(), TreeOf({
                         "阿里巴巴/",
                         "阿里巴巴/图片/",
                         "阿里巴巴/图片/SKU图/",
-                        ImageLine("阿里巴巴/图片/SKU图/红色.jpg", product_.skus[3].second),
+                        ImageLine("阿里巴巴/图片/SKU图/红色.jpg", product_.skus[0].second),
+                        ImageLine("阿里巴巴/图片/SKU图/红色(2).jpg", product_.skus[3].second),
                         ImageLine("阿里巴巴/图片/SKU图/蓝色.jpg", product_.skus[1].second),
                         ImageLine("阿里巴巴/图片/SKU图/黑_白.jpg", product_.skus[2].second),
                     }));
-  EXPECT_EQ(Read("阿里巴巴/图片/SKU图/红色.jpg"),
+  EXPECT_EQ(Read("阿里巴巴/图片/SKU图/红色(2).jpg"),
             FixtureMarketplace::ImageBytes(product_.skus[3].second));
 }
 

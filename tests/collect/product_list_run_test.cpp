@@ -65,7 +65,7 @@ TEST_F(ProductListRunTest, EachRunListsItsProductsInPlaceOfTheirEarlierRows) {
   EXPECT_EQ(page.find(PathAddress("碗 #1/主图/2.jpg")), std::string::npos);  // failed: not shown
 
   // The bowl again, now whole: its row is replaced, the cup's stays.
-  marketplace_.SetImageStatus(bowl.gallery_images[1], 200);
+  marketplace_.SetImageStatus(bowl.gallery_images[1], 0);
   PasteLinks({bowl.id});
   ASSERT_EQ(Run(), RunEnd::kFinished);
   EXPECT_EQ(Summary(Rows()), (std::vector<std::string>{

@@ -98,7 +98,8 @@ TEST(ProductListTest, AListOfAnEarlierVersionIsReadAndExtended) {
 TEST(ProductListTest, ACellThatWouldRunAsAFormulaIsGuardedAndReadBackAsItWas) {
   for (const std::string& text :
        {std::string("=HYPERLINK(\"http://x\",\"点\")"), std::string("+86 123"), std::string("-2+3"),
-        std::string("@SUM(A1)"), std::string("'=already quoted")}) {
+        std::string("@SUM(A1)"), std::string("'=already quoted"), std::string("\t=1+1"),
+        std::string("\r=cmd|' /C calc'!A0"), std::string("'\t'")}) {
     SCOPED_TRACE(text);
     ProductListRow row = Row("333333333333", text);
     row.itemNumber = text;
@@ -108,7 +109,7 @@ TEST(ProductListTest, ACellThatWouldRunAsAFormulaIsGuardedAndReadBackAsItWas) {
     ASSERT_EQ(cells.size(), 2u);
     for (int column : {2, 3, 5, 14}) {
       const std::string& cell = cells[1][column];
-      EXPECT_TRUE(cell.empty() || std::string("=+-@").find(cell.front()) == std::string::npos)
+      EXPECT_TRUE(cell.empty() || std::string("=+-@\t\r").find(cell.front()) == std::string::npos)
           << cell;
     }
     EXPECT_EQ(ReadProductList(bytes), std::vector<ProductListRow>{row});

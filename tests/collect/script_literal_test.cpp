@@ -100,6 +100,11 @@ TEST(ScriptLiteralTest, LiteralAsJsonWritesStrictJson) {
       {"{a:\"\xD6\xD0" + b + o + k + "\",b:'" + b + "'}", R"({"a":"中昞亄乚","b":"昞"})"},
       {"{a:\"\\" + b + "\"}", R"({"a":"昞"})"},
       {"{a:\"\x81\",b:1}", R"({"a":"�","b":1})"},
+      // A number beyond a double is the largest there is, as a script's Infinity
+      // would be; one too small stays for the parser to read as zero.
+      {"{a:1e999,b:-2.5E+400,c:1e-999,d:1e308,e:[1e999]}",
+       R"({"a":1.7976931348623157e308,"b":-1.7976931348623157e308,"c":1e-999,"d":1e308,)"
+       R"("e":[1.7976931348623157e308]})"},
       // Not one whole literal.
       {"{a:1} x", std::nullopt},
       {" {a:1}", std::nullopt},

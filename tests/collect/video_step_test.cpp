@@ -70,7 +70,7 @@ TEST_F(VideoTest, AVideoBeyondThePictureCapArrivesWholeThroughItsRedirect) {
   const std::string folder = run_directory_.path() + "/阿里巴巴/带视频的杯子/";
   EXPECT_EQ(window_.EventsOf("picture-failed:"),
             (std::vector<std::string>{"picture-failed:" + product_.gallery_images[0] + "|" +
-                                      folder + "主图/1.jpg|cut off|part"}));
+                                      folder + "主图/1.jpg|cut off|placeholder"}));
   EXPECT_EQ(window_.EventsOf("image:"),
             (std::vector<std::string>{"image:" + folder + "主图视频/1.mp4"}));
   const std::vector<RecordedRequest> requests = VideoRequests();

@@ -64,10 +64,11 @@ void FakeWindow::ImageSaved(const Text& path) { Record("image:" + ShownPath(path
 void FakeWindow::PictureFailed(const PictureFailure& failure) {
   using What = PictureFailure::What;
   using Outcome = PictureFailure::Outcome;
-  const std::string what = failure.what == What::kNoAnswer ? "no answer"
-                           : failure.what == What::kCutOff ? "cut off"
-                           : failure.what == What::kTooManyRedirects
-                               ? "too many redirects"
+  const std::string what = failure.what == What::kNoAnswer           ? "no answer"
+                           : failure.what == What::kCutOff           ? "cut off"
+                           : failure.what == What::kTooManyRedirects ? "too many redirects"
+                           : failure.what == What::kNotAPicture
+                               ? "not a picture " + failure.contentType
                                : "HTTP " + std::to_string(failure.httpStatus);
   const char* outcome = failure.outcome == Outcome::kKeptEarlier   ? "kept"
                         : failure.outcome == Outcome::kPlaceholder ? "placeholder"
@@ -79,7 +80,7 @@ void FakeWindow::PictureFailed(const PictureFailure& failure) {
 
 void FakeWindow::PageFailed(const PageFailure& failure) {
   Record("page-failed:" + GbkToUtf8(failure.address) + "|" + GbkToUtf8(failure.status) +
-         (failure.cutOff ? "|cut off" : ""));
+         (failure.cutOff ? "|cut off" : "") + (failure.stopped ? "|stopped" : ""));
 }
 
 void FakeWindow::PageUntitled(const Text& address, const Text& keptPage) {

@@ -8,7 +8,7 @@ namespace {
 // Every page may carry the meta tags: the classic reader is the last one asked.
 bool Carries(const Text& /*page*/) { return true; }
 
-std::optional<ProductPage> Read(const Text& page) {
+std::optional<ProductPage> Read(const Text& page, const StopSignal* /*stop*/) {
   ProductPage product;
   product.layout = PageLayout::kClassic;
   product.title = ProductTitle(page);

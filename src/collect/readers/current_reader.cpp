@@ -16,11 +16,18 @@ constexpr std::string_view kDataMarker = "(window.contextPath,";
 
 bool Carries(const Text& page) { return page.find(kDataMarker) != Text::npos; }
 
-std::optional<ProductPage> Read(const Text& page) {
-  const std::optional<Json> data = readers::ParsedLiteralAfter(page, kDataMarker);
-  if (!data) return std::nullopt;
+// A page may pass a stray literal first: the data is the one that holds the result.
+bool HoldsResult(const Json& data) {
+  const Json* r = At(&data, {"result", "data"});
+  return r != nullptr && r->is_object();
+}
+
+std::optional<ProductPage> Read(const Text& page, const StopSignal* stop) {
+  std::optional<ProductPage> unread;
+  const std::optional<Json> data =
+      readers::ScriptDataOf(page, kDataMarker, HoldsResult, stop, PageLayout::kCurrent, unread);
+  if (!data) return unread;
   const Json* r = At(&*data, {"result", "data"});
-  if (r == nullptr || !r->is_object()) return std::nullopt;
   const Json* g = At(&*data, {"result", "global", "globalData", "model", "offerDetail"});
   const Json* j = At(r, {"Root", "fields", "dataJson"});
   const Json* gallery = At(r, {"gallery", "fields"});
@@ -48,6 +55,7 @@ std::optional<ProductPage> Read(const Text& page) {
     product.descriptionAddress = readers::AddressOf(At(g, {"detailUrl"}));
   product.videoAddress = readers::AddressOf(At(gallery, {"video", "videoUrl"}));
   product.descriptionForm = DescriptionForm::kScript;
+  product.galleryExpected = true;
   product.listing = CurrentListing(*data, product.title, product.price);
   readers::FinishTexts(product);
   return product;

@@ -17,13 +17,18 @@ constexpr std::string_view kModulePrefix = "tdmod-";
 
 bool Carries(const Text& page) { return page.find(kDataMarker) != Text::npos; }
 
-std::optional<ProductPage> Read(const Text& page) {
-  const std::optional<Json> data = readers::ParsedLiteralAfter(page, kDataMarker);
-  if (!data) return std::nullopt;
-  // A classic page may assign window.__INIT_DATA a bare {"skuModel":…}, and the phone
-  // page assigns it modules of its own.
+// A classic page may assign window.__INIT_DATA a bare {"skuModel":…}, and the phone
+// page assigns it modules of its own.
+bool HoldsModules(const Json& data) {
+  return readers::HoldsComponents(At(&data, {"data"}), kModulePrefix);
+}
+
+std::optional<ProductPage> Read(const Text& page, const StopSignal* stop) {
+  std::optional<ProductPage> unread;
+  const std::optional<Json> data =
+      readers::ScriptDataOf(page, kDataMarker, HoldsModules, stop, PageLayout::kModules, unread);
+  if (!data) return unread;
   const Json* modules = At(&*data, {"data"});
-  if (!readers::HoldsComponents(modules, kModulePrefix)) return std::nullopt;
   const Json* d = At(&*data, {"globalData"});
   const Json* mainPicture = Component(modules, "tdmod-pc-od-main-pic");
   const Json* skuLists = At(d, {"skuModel", "skuProps"});
@@ -43,6 +48,7 @@ std::optional<ProductPage> Read(const Text& page) {
       readers::AddressOf(At(Component(modules, "tdmod-od-pc-offer-description"), {"detailUrl"}));
   product.videoAddress = readers::AddressOf(At(mainPicture, {"video", "videoUrl"}));
   product.descriptionForm = DescriptionForm::kScript;
+  product.galleryExpected = true;
   product.listing = ModulesListing(*data, product.title, product.price);
   readers::FinishTexts(product);
   return product;

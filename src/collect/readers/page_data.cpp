@@ -4,11 +4,13 @@
 #include <array>
 #include <charconv>
 #include <string>
+#include <unordered_set>
 
 #include "base/gbk.h"
 #include "collect/character_references.h"
 #include "collect/page_yield.h"
 #include "collect/sanitize_name.h"
+#include "collect/script_data.h"
 #include "collect/script_literal.h"
 #include "collect/web_address.h"
 #include "text/text_primitives.h"
@@ -46,12 +48,17 @@ bool CarriesCheckConfiguration(const Text& page) {
 
 }  // namespace
 
-std::optional<Json> ParsedLiteralAfter(const Text& page, std::string_view marker) {
-  const std::optional<std::string> json = LiteralAfter(page, marker);
-  if (!json) return std::nullopt;
-  Json parsed = Json::parse(*json, nullptr, false);
-  if (parsed.is_discarded()) return std::nullopt;
-  return parsed;
+std::optional<Json> ScriptDataOf(const Text& page, std::string_view marker,
+                                 const std::function<bool(const Json&)>& accepts,
+                                 const StopSignal* stop, PageLayout layout,
+                                 std::optional<ProductPage>& unread) {
+  ScriptData script = ScriptDataAfter(page, marker, accepts, stop);
+  if (!script.data && (script.tooLarge || script.stopped)) {
+    unread = ProductPage{};
+    unread->layout = layout;
+    unread->dataTooLarge = script.tooLarge;
+  }
+  return std::move(script.data);
 }
 
 const Json* At(const Json* from, std::initializer_list<const char*> path) {
@@ -120,10 +127,11 @@ std::vector<Text> MainPictures(std::initializer_list<std::pair<const Json*, cons
                                const std::vector<Text>& skuAddresses) {
   for (const auto& [list, member] : lists) {
     std::vector<Text> pictures = WithoutSkuTail(PictureAddresses(list, member), skuAddresses);
+    // A page may list hundreds of thousands: each address is looked up once.
     std::vector<Text> once;
+    std::unordered_set<Text> seen;
     for (Text& address : pictures) {
-      if (std::find(once.begin(), once.end(), address) == once.end())
-        once.push_back(std::move(address));
+      if (seen.insert(address).second) once.push_back(std::move(address));
     }
     if (!once.empty()) return once;
   }

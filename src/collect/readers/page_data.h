@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/stop_signal.h"
 #include "base/text.h"
 #include "collect/product_page.h"
 
@@ -17,9 +19,14 @@ namespace tessaly::readers {
 
 using Json = nlohmann::json;
 
-// The literal that follows `marker` in the page, parsed; nothing when the marker is
-// missing or the literal does not parse.
-std::optional<Json> ParsedLiteralAfter(const Text& page, std::string_view marker);
+// The data after `marker` that `accepts` takes, as ScriptDataAfter reads it (each
+// occurrence of the marker in turn, within a budget, stoppable); nothing when none
+// is taken. A page whose data is too large to read, or whose reading a stop ended,
+// leaves in `unread` a product of `layout` that says so and holds nothing else.
+std::optional<Json> ScriptDataOf(const Text& page, std::string_view marker,
+                                 const std::function<bool(const Json&)>& accepts,
+                                 const StopSignal* stop, PageLayout layout,
+                                 std::optional<ProductPage>& unread);
 
 // The member reached by `path` from `from`, or null when any step is missing.
 const Json* At(const Json* from, std::initializer_list<const char*> path);

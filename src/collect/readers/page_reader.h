@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 
+#include "base/stop_signal.h"
 #include "base/text.h"
 #include "collect/product_page.h"
 
@@ -15,8 +16,10 @@ struct PageReader {
   PageLayout layout;
   // Whether the page carries this layout's data; cheap, by its markers alone.
   bool (*carries)(const Text& page);
-  // The product, when the page carries the layout and its data can be read.
-  std::optional<ProductPage> (*read)(const Text& page);
+  // The product, when the page carries the layout and its data can be read; a
+  // product that says only that its data was too large (or that a stop came) when
+  // the layout's data could not be read within its budget.
+  std::optional<ProductPage> (*read)(const Text& page, const StopSignal* stop);
   // Whether the page, as read into `product`, is the wall this layout's pages meet
   // the visitor with; for today's layouts only a page without a product can be.
   bool (*meetsWall)(const Text& page, const ProductPage& product);

@@ -34,11 +34,16 @@ std::vector<SkuPicture> SkuPicturesOf(const Json* images) {
   return pictures;
 }
 
-std::optional<ProductPage> Read(const Text& page) {
-  const std::optional<Json> data = readers::ParsedLiteralAfter(page, kDataMarker);
-  if (!data) return std::nullopt;
+bool HoldsPhoneComponents(const Json& data) {
+  return readers::HoldsComponents(At(&data, {"data"}), kComponentPrefix);
+}
+
+std::optional<ProductPage> Read(const Text& page, const StopSignal* stop) {
+  std::optional<ProductPage> unread;
+  const std::optional<Json> data = readers::ScriptDataOf(page, kDataMarker, HoldsPhoneComponents,
+                                                         stop, PageLayout::kPhone, unread);
+  if (!data) return unread;
   const Json* components = At(&*data, {"data"});
-  if (!readers::HoldsComponents(components, kComponentPrefix)) return std::nullopt;
   const Json* d = At(&*data, {"globalData"});
   const Json* mainPicture = Component(components, "cmod-od-wap-main-pic");
   const Json* skuImages = At(mainPicture, {"skuImages"});
@@ -65,6 +70,7 @@ std::optional<ProductPage> Read(const Text& page) {
       readers::AddressOf(At(Component(components, "cmod-odw-basic-description"), {"detailUrl"}));
   product.videoAddress = readers::AddressOf(At(mainPicture, {"videoUrl"}));
   product.descriptionForm = DescriptionForm::kScript;
+  product.galleryExpected = true;
   product.listing = PhoneListing(*data, product.title);
   readers::FinishTexts(product);
   return product;
