@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/control_characters.h"
 #include "base/gbk.h"
 #include "collect/character_references.h"
 #include "collect/page_patterns.h"
+#include "collect/readers/page_data.h"
 #include "collect/script_literal.h"
 #include "text/text_between.h"
 #include "text/text_primitives.h"
@@ -17,25 +19,15 @@
 namespace tessaly {
 namespace {
 
-using Json = nlohmann::json;
+using readers::At;
+using readers::Component;
+using readers::Json;
 
 // More combinations than any product sells; a page that claims more is cut there
 // rather than making the run write millions of rows.
 constexpr std::size_t kMaxOptions = 10000;
 // How the pages join the names of a combination, escaped as served.
 constexpr std::string_view kNameJoint = "&gt;";
-constexpr std::string_view kModulePrefix = "@ali/tdmod-";
-constexpr std::string_view kPhonePrefix = "@ali/";
-
-const Json* At(const Json* from, std::initializer_list<const char*> path) {
-  for (const char* key : path) {
-    if (from == nullptr || !from->is_object()) return nullptr;
-    const auto found = from->find(key);
-    if (found == from->end()) return nullptr;
-    from = &*found;
-  }
-  return from;
-}
 
 const Json* ArrayAt(const Json* from, std::initializer_list<const char*> path) {
   const Json* found = At(from, path);
@@ -51,15 +43,9 @@ std::string RawText(const Json* value) {
 }
 
 // What a person reads: references decoded, control characters (which a title may
-// carry to a terminal or a spreadsheet) dropped. A GBK trail byte is never below
-// 0x40, so the bytes dropped are whole characters.
+// carry to a terminal or a spreadsheet) dropped.
 Text Readable(const Text& text) {
-  Text readable = DecodeCharacterReferences(text);
-  std::erase_if(readable, [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-  });
-  return readable;
+  return WithoutControlCharacters(DecodeCharacterReferences(text));
 }
 
 Text ReadableOf(const Json* value) { return Readable(Utf8ToGbk(RawText(value))); }
@@ -220,21 +206,6 @@ std::vector<ListedAttribute> Attributes(const Json* list) {
   return attributes;
 }
 
-// The data of the component whose componentType is exactly `type`.
-const Json* Component(const Json* components, std::string_view prefix, std::string_view name) {
-  if (components == nullptr || (!components->is_object() && !components->is_array()))
-    return nullptr;
-  for (const Json& component : *components) {
-    const Json* type = At(&component, {"componentType"});
-    if (type == nullptr || !type->is_string()) continue;
-    const std::string& text = type->get_ref<const std::string&>();
-    if (text.size() == prefix.size() + name.size() && text.starts_with(prefix) &&
-        text.ends_with(name))
-      return At(&component, {"data"});
-  }
-  return nullptr;
-}
-
 // What the three script layouts share: the order parameters beside the options.
 void AddOrderParameters(ProductListing& listing, const Json* orderParam, const Json* skuMap,
                         const Json* skuLists, const Text& price) {
@@ -266,8 +237,7 @@ ProductListing ModulesListing(const Json& data, const Text& title, const Text& p
   listing.title = Readable(title);
   AddOrderParameters(listing, At(d, {"orderParamModel", "orderParam"}),
                      At(d, {"skuModel", "skuInfoMap"}), At(d, {"skuModel", "skuProps"}), price);
-  listing.attributes =
-      Attributes(Component(At(&data, {"data"}), kModulePrefix, "od-pc-attribute-new"));
+  listing.attributes = Attributes(Component(At(&data, {"data"}), "tdmod-od-pc-attribute-new"));
   return listing;
 }
 
@@ -282,8 +252,7 @@ ProductListing PhoneListing(const Json& data, const Text& title) {
   if (lists.empty()) {
     // The pictures' list names the first list's options when nothing else does.
     std::vector<std::string> names;
-    const Json* pictures =
-        ArrayAt(Component(components, kPhonePrefix, "cmod-od-wap-main-pic"), {"skuImages"});
+    const Json* pictures = ArrayAt(Component(components, "cmod-od-wap-main-pic"), {"skuImages"});
     if (pictures != nullptr) {
       for (const Json& picture : *pictures) {
         std::string name = RawText(At(&picture, {"name"}));
@@ -295,8 +264,8 @@ ProductListing PhoneListing(const Json& data, const Text& title) {
   listing.options = Combinations(lists);
   listing.beginAmount = ReadableOf(At(orderParam, {"beginNum"}));
   listing.priceTiers = rule.tiers;
-  listing.attributes = Attributes(
-      At(Component(components, kPhonePrefix, "cmod-od-wap-offer-attribute"), {"propsList"}));
+  listing.attributes =
+      Attributes(At(Component(components, "cmod-od-wap-offer-attribute"), {"propsList"}));
   return listing;
 }
 

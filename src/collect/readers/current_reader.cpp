@@ -61,16 +61,11 @@ std::optional<ProductPage> Read(const Text& page, const StopSignal* stop) {
   return product;
 }
 
-// A page of this layout that has its product is never the wall, although pages carry
-// a check frame for a background request of their own.
-bool MeetsWall(const Text& page, const ProductPage& product) {
-  return product.title.empty() && readers::CarriesCheckPage(page);
-}
-
 }  // namespace
 
 const PageReader& CurrentReader() {
-  static constexpr PageReader kReader{PageLayout::kCurrent, Carries, Read, MeetsWall};
+  static constexpr PageReader kReader{PageLayout::kCurrent, Carries, Read,
+                                      readers::MeetsTodaysWall};
   return kReader;
 }
 

@@ -15,7 +15,11 @@ using readers::Json;
 constexpr std::string_view kDataMarker = "window.__INIT_DATA";
 constexpr std::string_view kModulePrefix = "tdmod-";
 
-bool Carries(const Text& page) { return page.find(kDataMarker) != Text::npos; }
+// The phone page assigns the same variable: a page that names no module of this
+// layout is not parsed for one.
+bool Carries(const Text& page) {
+  return page.find(kDataMarker) != Text::npos && page.find(kModulePrefix) != Text::npos;
+}
 
 // A classic page may assign window.__INIT_DATA a bare {"skuModel":…}, and the phone
 // page assigns it modules of its own.
@@ -54,14 +58,11 @@ std::optional<ProductPage> Read(const Text& page, const StopSignal* stop) {
   return product;
 }
 
-bool MeetsWall(const Text& page, const ProductPage& product) {
-  return product.title.empty() && readers::CarriesCheckPage(page);
-}
-
 }  // namespace
 
 const PageReader& ModulesReader() {
-  static constexpr PageReader kReader{PageLayout::kModules, Carries, Read, MeetsWall};
+  static constexpr PageReader kReader{PageLayout::kModules, Carries, Read,
+                                      readers::MeetsTodaysWall};
   return kReader;
 }
 

@@ -229,4 +229,8 @@ bool CarriesCheckPage(const Text& page) {
          CarriesCheckConfiguration(page);
 }
 
+bool MeetsTodaysWall(const Text& page, const ProductPage& product) {
+  return product.title.empty() && CarriesCheckPage(page);
+}
+
 }  // namespace tessaly::readers

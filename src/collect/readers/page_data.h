@@ -89,4 +89,9 @@ void FinishTexts(ProductPage& product);
 // page of today's layouts.
 bool CarriesCheckPage(const Text& page);
 
+// The wall of today's layouts: their check page in place of a product. A page that
+// has its product is never the wall, although pages carry a check frame for a
+// background request of their own.
+bool MeetsTodaysWall(const Text& page, const ProductPage& product);
+
 }  // namespace tessaly::readers

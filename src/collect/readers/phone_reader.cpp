@@ -18,7 +18,11 @@ using readers::Json;
 constexpr std::string_view kDataMarker = "window.__INIT_DATA";
 constexpr std::string_view kComponentPrefix = "cmod-od";
 
-bool Carries(const Text& page) { return page.find(kDataMarker) != Text::npos; }
+// The desktop module pages assign the same variable: a page that names no
+// component of this layout is not parsed for one.
+bool Carries(const Text& page) {
+  return page.find(kDataMarker) != Text::npos && page.find(kComponentPrefix) != Text::npos;
+}
 
 // The phone page's options come as {imgUrl, name}, one list of them.
 std::vector<SkuPicture> SkuPicturesOf(const Json* images) {
@@ -76,14 +80,10 @@ std::optional<ProductPage> Read(const Text& page, const StopSignal* stop) {
   return product;
 }
 
-bool MeetsWall(const Text& page, const ProductPage& product) {
-  return product.title.empty() && readers::CarriesCheckPage(page);
-}
-
 }  // namespace
 
 const PageReader& PhoneReader() {
-  static constexpr PageReader kReader{PageLayout::kPhone, Carries, Read, MeetsWall};
+  static constexpr PageReader kReader{PageLayout::kPhone, Carries, Read, readers::MeetsTodaysWall};
   return kReader;
 }
 
