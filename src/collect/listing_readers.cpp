@@ -12,7 +12,7 @@
 #include "collect/character_references.h"
 #include "collect/page_patterns.h"
 #include "collect/readers/page_data.h"
-#include "collect/script_literal.h"
+#include "collect/script_data.h"
 #include "text/text_between.h"
 #include "text/text_primitives.h"
 
@@ -274,12 +274,12 @@ ProductListing ClassicListing(const Text& page) {
   listing.title = Readable(TextBetween(page, kTitleMarkers.left, kTitleMarkers.right));
   // The option lists sit in a script's object literal, keyed as JSON or as
   // JavaScript writes them.
+  // Read within the script data's budget: a hostile page's literal may be huge.
   for (const std::string_view marker : {"\"skuProps\":", "skuProps:", "'skuProps':"}) {
-    const std::optional<std::string> literal = LiteralAfter(page, marker);
-    if (!literal) continue;
-    const Json lists = Json::parse(*literal, nullptr, false);
-    if (lists.is_discarded()) continue;
-    listing.options = Combinations(OptionLists(&lists));
+    const ScriptData lists =
+        ScriptDataAfter(page, marker, [](const Json& data) { return data.is_array(); });
+    if (!lists.data) continue;
+    listing.options = Combinations(OptionLists(&*lists.data));
     break;
   }
   return listing;

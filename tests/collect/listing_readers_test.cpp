@@ -195,6 +195,16 @@ TEST(ListingReadersTest, ClassicPagesGiveTheOptionNames) {
   EXPECT_TRUE(ReadProductPage(Utf8ToGbk("<html>没有规格</html>")).listing.options.empty());
 }
 
+// The option lists of a classic page are script data too: a literal of far more
+// values than any page holds is passed over within the budget, not parsed whole.
+TEST(ListingReadersTest, ClassicOptionListsAreReadWithinTheBudget) {
+  std::string values = "[{\"value\":[{\"name\":\"红色\"}],\"filler\":[";
+  for (int i = 0; i < 400000; ++i) values += "0,";
+  values += "0]}]";
+  const Text page = Utf8ToGbk("<script>var d = {\"skuProps\":" + values + "};</script>");
+  EXPECT_TRUE(ReadProductPage(page).listing.options.empty());
+}
+
 // A page that claims more combinations than any product sells is cut, not followed.
 TEST(ListingReadersTest, CombinationsAreBounded) {
   Json names = Json::array();
