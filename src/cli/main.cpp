@@ -13,12 +13,12 @@
 #include "base/gbk.h"
 #include "base/language.h"
 #include "cli/console.h"
+#include "cli/console_observer.h"
 #include "cli/exit_codes.h"
 #include "cli/options.h"
 #include "cli/progress_display.h"
 #include "cli/run_inputs.h"
 #include "cli/stop_signals.h"
-#include "cli/terminal_window.h"
 #include "collect/collection_run.h"
 #include "collect/run_settings.h"
 
@@ -44,7 +44,7 @@ enum class Output { kMade, kNotMade, kNotReached, kStoppedFirst };
 
 // A placeholder or a kept file is no picture of this run, and a folder is said to
 // hold the products only where it exists.
-std::string ChineseSummary(const TerminalWindow::Tally& tally, const std::string& folder,
+std::string ChineseSummary(const ConsoleObserver::Tally& tally, const std::string& folder,
                            Output output) {
   const auto n = [](int count) { return std::to_string(count); };
   std::string summary = "保存了 " + n(tally.saved) + " 张图片";
@@ -66,7 +66,7 @@ std::string ChineseSummary(const TerminalWindow::Tally& tally, const std::string
   return summary;
 }
 
-std::string Summary(const RunContext& context, const TerminalWindow::Tally& tally,
+std::string Summary(const RunContext& context, const ConsoleObserver::Tally& tally,
                     const Options& options, bool stopped) {
   const std::string folder = OutputFolder(context, options);
   std::error_code ignored;
@@ -150,11 +150,17 @@ int Collect(RunContext& context, const Options& options) {
   ProgressDisplay display(stdout, stderr, IsTerminal(stdout), ShowsEscapes(stdout));
   if (created)
     display.Note(InLanguage("created the run directory ", "已创建运行文件夹 ") + runDirectory);
-  TerminalWindow window(context, options, std::move(links), settings.resume, display);
+  RunRequest request{.links = std::move(links),
+                     .category = Utf8ToGbk(options.category),
+                     .ticked = {false, options.mainImages, options.skuImages,
+                                options.descriptionImages, options.productInfo},
+                     .settings = settings,
+                     .context = &context};
+  ConsoleObserver console(context, options, settings.resume, display);
   SetRunUnderWay(context.stop);
-  const RunEnd end = CollectionRun(context, window, settings);
+  const RunEnd end = CollectionRun(request, console);
 
-  const TerminalWindow::Tally& tally = window.tally();
+  const ConsoleObserver::Tally& tally = console.tally();
   if (end == RunEnd::kStopped)
     display.Note(InLanguage("stopped before the run's end", "采集被中断"));
   if (end == RunEnd::kFinished || end == RunEnd::kStopped) {

@@ -14,7 +14,9 @@
 #include "collect/product_folder.h"
 #include "collect/product_links.h"
 #include "collect/product_list_update.h"
+#include "collect/product_progress.h"
 #include "collect/run_failures.h"
+#include "collect/run_outputs.h"
 #include "collect/run_state.h"
 #include "collect/share_link.h"
 #include "collect/steps.h"
@@ -24,21 +26,23 @@
 namespace tessaly {
 namespace {
 
-Text ProgressText(int count, int index) {
-  static const Text kFound = "共检测到 "_gbk;
-  static const Text kDownloading = " 个宝贝，正在下载第 "_gbk;
-  static const Text kUnit = " 个"_gbk;
-  return ConcatText(kFound, ToText(count), kDownloading, ToText(index), kUnit);
+// The run's files are written whole, however the run ends, and the front end
+// hears how it ended.
+RunEnd EndRun(RunState& state, std::time_t started, RunEnd end) {
+  state.Events.RunEnding(started);
+  RunSummary summary{end, state.ProductCount, {}};
+  if (!state.Failures.Empty()) {
+    summary.failures = state.Failures.Summary(FailureLogPath(state.Context.runDirectory));
+  }
+  state.Events.RunFinished(summary);
+  return end;
 }
 
 // What a stopped run leaves: the pictures under way dropped with their temporary
 // files, everything already in place as it is.
 RunEnd StopRun(RunState& state, std::time_t started) {
   SettlePictures(state);
-  TidyCompletedRecord(state);
-  UpdateProductList(state);
-  UpdateFailureLog(state.Context, state.Failures, started);
-  return RunEnd::kStopped;
+  return EndRun(state, started, RunEnd::kStopped);
 }
 
 // The product's steps, page first; false when the run is to end there.
@@ -69,39 +73,48 @@ bool ProductStepsWithinMemory(RunState& state) {
 
 }  // namespace
 
-RunEnd CollectionRun(RunContext& context, WindowOperations& window,
-                     const std::optional<RunSettings>& settings) {
+RunEnd CollectionRun(const RunRequest& request, RunObserver& observer) {
   const std::time_t started = std::time(nullptr);
-  RunState state(context, window);
+  RunContext& context = *request.context;
+  // The run's own files listen first, so that what they could not write reaches
+  // the front end with the rest.
+  RunObservers events;
+  RunState state(request, events);
+  RunOutputs outputs(state);
+  outputs.ListenOn(events);
+  events.Add(observer);
   const StopSignal& stop = context.stop;
-  window.SetStatus("程序启动......"_gbk);
-  state.Settings = settings ? *settings : ReadRunSettingsOrTell(context, window);
-
-  // The category box is read once, before the gate; the link box once, after it.
-  const Text category = window.CategoryText();
-  state.CategoryFolder = CategoryFolderOf(category);
+  events.RunStarted();
+  state.Settings = request.settings ? *request.settings : ReadRunSettingsOrTell(context, events);
+  state.CategoryFolder = CategoryFolderOf(request.Category());
 
   // Every request of the run from here on goes through the run's engine, so a stop
   // ends whichever is under way.
   const std::unique_ptr<TransferEngine> engine = NewRunEngine(state);
   state.Engine = engine.get();
 
-  if (!VersionGate(state)) return stop.Requested() ? RunEnd::kStopped : RunEnd::kVersionGate;
-  if (stop.Requested()) return RunEnd::kStopped;
+  if (!VersionGate(state)) {
+    const RunEnd end = stop.Requested() ? RunEnd::kStopped : RunEnd::kVersionGate;
+    events.RunFinished({end, 0, {}});
+    return end;
+  }
+  if (stop.Requested()) {
+    events.RunFinished({RunEnd::kStopped, 0, {}});
+    return RunEnd::kStopped;
+  }
 
-  LinkBoxLinks box = ReadLinkBox(window.LinkText());
+  LinkBoxLinks box = ReadLinkBox(request.Links());
   // Told before anything is collected: a seller who pasted a link the run cannot
   // read learns it while the box is still in front of them.
   for (const Text& line : box.linesWithoutId) ReportLinkWithoutId(state, line);
   state.Links = std::move(box.links);
   state.ProductCount = static_cast<int>(state.Links.size());
+  events.LinksRead(state.ProductCount);
   if (state.ProductCount < 1) {
-    window.SetStatus("未检测到宝贝ID"_gbk);
-    window.SetStartEnabled(true);
-    if (!state.Failures.Empty()) {
-      UpdateFailureLog(context, state.Failures, started);
-      window.RunHadFailures(state.Failures.Summary(FailureLogPath(context.runDirectory)));
-    }
+    // Only the lines without a product have anything to write; an earlier log
+    // stays when there are none.
+    if (!state.Failures.Empty()) return EndRun(state, started, RunEnd::kNoProductId);
+    events.RunFinished({RunEnd::kNoProductId, 0, {}});
     return RunEnd::kNoProductId;
   }
 
@@ -110,7 +123,7 @@ RunEnd CollectionRun(RunContext& context, WindowOperations& window,
 
   const int count = state.ProductCount;
   for (int index = 1; index <= count; ++index) {
-    window.SetStatus(ProgressText(count, index));
+    events.ProductStarted(index, count);
     ProductState& product = state.Product;
     product = ProductState{};
     product.ProductIndex = index;
@@ -130,8 +143,8 @@ RunEnd CollectionRun(RunContext& context, WindowOperations& window,
     // Collected completely before, with these boxes: after the wall, a run that
     // resumes asks the marketplace for nothing it has.
     if (state.Settings.resume &&
-        CollectedBefore(state, product.ProductId, TickedBoxes(window, state.Settings))) {
-      window.ProductSkipped(product.PageAddress);
+        outputs.Record().CollectedBefore(product.ProductId, TickedBoxes(request, state.Settings))) {
+      events.ProductSkipped(product.PageAddress);
       continue;
     }
     // This page may be asked for while the product before's pictures still arrive,
@@ -140,28 +153,17 @@ RunEnd CollectionRun(RunContext& context, WindowOperations& window,
     if (stop.Requested()) return StopRun(state, started);
     if (!ProductStepsWithinMemory(state)) {
       if (stop.Requested()) return StopRun(state, started);
-      TidyCompletedRecord(state);
-      UpdateProductList(state);
-      UpdateFailureLog(context, state.Failures, started);
-      return state.NetworkDown ? RunEnd::kVersionGate : RunEnd::kAntiScraping;
+      return EndRun(state, started,
+                    state.NetworkDown ? RunEnd::kVersionGate : RunEnd::kAntiScraping);
     }
     ProductStepsDone(state, index, product.ProductId);
     if (stop.Requested()) return StopRun(state, started);
   }
   SettlePictures(state);
   if (stop.Requested()) return StopRun(state, started);
-  TidyCompletedRecord(state);
-  UpdateProductList(state);
-
-  window.SetStatus("下载完毕,点击查看！"_gbk);
-  window.SetStartEnabled(true);
   // What did not arrive, or could not be written, is owned up to, not hidden
   // behind the completion status.
-  UpdateFailureLog(context, state.Failures, started);
-  if (!state.Failures.Empty()) {
-    window.RunHadFailures(state.Failures.Summary(FailureLogPath(context.runDirectory)));
-  }
-  return RunEnd::kFinished;
+  return EndRun(state, started, RunEnd::kFinished);
 }
 
 }  // namespace tessaly

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <ctime>
+#include <set>
 #include <string>
 
 #include "base/text.h"
+#include "collect/run_observer.h"
 #include "collect/run_state.h"
 
 namespace tessaly {
@@ -17,35 +20,36 @@ namespace tessaly {
 // more per product than a short one.
 Text CompletedRecordPath(const RunState& state);
 
-// The four boxes as the record writes them, read now; with a fifth "1" when the run
-// saves main videos, so that a product collected without its video is not skipped
-// by a run that wants it. Without videos the record is as it always was.
-std::string TickedBoxes(WindowOperations& window, const RunSettings& settings);
+// The record as the run knows it: read once, when first wanted, and added to as
+// each product comes out complete; tidied when the run ends.
+class CompletedRecord : public RunObserver {
+ public:
+  explicit CompletedRecord(RunState& state) : state_(state) {}
 
-// Reads a box when the product's step for it is due, and keeps the answer for the
-// product's record: the record says what was collected, even when the user changed
-// a box during the run.
-bool BoxTicked(RunState& state, CheckBox box);
+  // Whether the record says this product was collected completely with these
+  // boxes, as it stood when the run first read it, with the run's own lines.
+  bool CollectedBefore(const Text& productId, const std::string& boxes);
 
-// Whether the record says this product was collected completely with these boxes,
-// as it stood when the run first read it, with the run's own lines.
-bool CollectedBefore(RunState& state, const Text& productId, const std::string& boxes);
+  // A product without failures gets its line.
+  void ProductFinished(const ProductProgress& progress) override;
+  // The lines that later ones of the same product and boxes supersede are dropped,
+  // so the record does not grow with every run that collects the same links again.
+  void RunEnding(std::time_t started) override;
 
-// When the run ends, however it ends: the lines that later ones of the same product
-// and boxes supersede are dropped, so the record does not grow with every run that
-// collects the same links again.
-void TidyCompletedRecord(RunState& state);
+ private:
+  void Read();
 
-// Counts a failure against a product of the run.
-void CountProductFailure(RunState& state, int product, ProductFailure kind);
-
-// The product's steps are done; once its pictures are settled too, a product without
-// failures is recorded.
-void ProductStepsDone(RunState& state, int product, const Text& productId);
-// The product's page was the wall: the run ends with it, and the product list says so.
-void ProductMetWall(RunState& state, int product, bool networkRefused = false);
-// One of the product's pictures is settled.
-void ProductPictureSettled(RunState& state, int product);
-void ProductPictureQueued(RunState& state, int product);
+  RunState& state_;
+  bool read_ = false;
+  // "<id>\t<boxes>\t" of each line (UTF-8): what it held and what the run added.
+  std::set<std::string> products_;
+  // A line gives way to a later one of the same product and boxes; the record is
+  // rewritten without it when the run ends.
+  bool superseded_ = false;
+  // The record may end in part of a line (a write cut short, a hand edit): the next
+  // line begins on a line of its own.
+  bool lineBreakDue_ = false;
+  bool failureTold_ = false;  // a record that cannot be written is told once a run
+};
 
 }  // namespace tessaly

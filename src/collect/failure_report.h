@@ -9,7 +9,7 @@
 #include "base/text.h"
 #include "collect/failure_words.h"
 #include "collect/run_context.h"
-#include "collect/window_operations.h"
+#include "collect/run_events.h"
 
 namespace tessaly {
 

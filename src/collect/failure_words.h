@@ -3,7 +3,7 @@
 #include <string>
 #include <system_error>
 
-#include "collect/window_operations.h"
+#include "collect/run_events.h"
 
 // What a seller reads about a failure: what went wrong, in words rather than a
 // status line, and what to do about it. UTF-8, in the user's language

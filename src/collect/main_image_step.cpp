@@ -1,6 +1,6 @@
 #include "base/gbk.h"
-#include "collect/completed_products.h"
 #include "collect/product_folder.h"
+#include "collect/product_progress.h"
 #include "collect/run_failures.h"
 #include "collect/save_image.h"
 #include "collect/steps.h"

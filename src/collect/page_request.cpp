@@ -39,7 +39,7 @@ Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* stat
                               .outcome = &outcome,
                               .engine = state.Engine,
                               .stop = &state.Context.stop,
-                              .events = &state.Window,
+                              .events = &state.Pump,
                               .bodyCap = state.Context.transfers.bodyCap,
                               .pageAddress = from == AddressFrom::kPage});
     heardFromServer = heardFromServer || ServerAnswered(outcome);
@@ -50,10 +50,10 @@ Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* stat
       if (cookies != nullptr) *cookies = sent;
       tell(outcome);
       const bool answered = outcome.chain.end == ChainEnd::kResponse && outcome.httpStatus < 400;
-      if (attempt > 1 && answered) state.Window.RequestRecovered(address);
+      if (attempt > 1 && answered) state.Events.RequestRecovered(address);
       return page;
     }
-    state.Window.RequestRetried(address, DescribeFailure(outcome), attempt + 1, tries);
+    state.Events.RequestRetried(address, DescribeFailure(outcome), attempt + 1, tries);
     if (!state.Context.stop.WaitFor(RetryWait(attempt + 1, outcome.retryAfter, state.Random))) {
       tell(outcome);
       return page;

@@ -1,8 +1,8 @@
 #include "collect/picture_queue.h"
 
 #include "base/file_primitives.h"
-#include "collect/completed_products.h"
 #include "collect/picture_check.h"
+#include "collect/product_progress.h"
 #include "collect/run_failures.h"
 
 namespace tessaly {
@@ -44,7 +44,7 @@ void SettlePictures(RunState& state, int lastProduct, bool arrivedOnly) {
     state.PendingPictures.pop_front();
     PictureDownload download =
         state.Engine->WaitForPicture(pending.ticket, [&state](const RetryEvent& retry) {
-          state.Window.RequestRetried(retry.address, retry.what, retry.nextTry, retry.tries);
+          state.Events.RequestRetried(retry.address, retry.what, retry.nextTry, retry.tries);
         });
     // A stopped run puts in place only what arrived whole: no placeholder, no part,
     // and what is already there stays as it is.
@@ -80,8 +80,8 @@ void SettlePicture(RunState& state, int product, const Text& address, const Text
   } else if (download.complete) {
     if (download.file && download.file->Commit()) {
       state.PicturesWritten[path] = address;
-      if (download.retries > 0) state.Window.RequestRecovered(address);
-      state.Window.ImageSaved(path);
+      if (download.retries > 0) state.Events.RequestRecovered(address);
+      state.Events.PictureSaved(path);
     } else {
       ReportNotWritten(state, product, path, false,
                        download.file ? download.file->Error() : std::error_code());

@@ -162,27 +162,30 @@ bool MergeTable(const Text& path, const std::set<std::string>& replaced,
 
 }  // namespace
 
-void UpdateProductList(RunState& state) {
-  if (state.FinishedProducts.empty()) return;
+void ProductListFiles::ProductFinished(const ProductProgress& progress) {
+  finished_.push_back(progress);
+}
+
+void ProductListFiles::RunEnding(std::time_t) {
+  std::vector<ProductProgress> finished = std::move(finished_);
+  finished_.clear();
+  if (finished.empty()) return;
+  RunState& state = state_;
   const Text category = CategoryPath(state);
   // A category folder that could not be made is told already; a run that met the
   // wall at its first product makes none.
-  if (!PathExists(category)) {
-    state.FinishedProducts.clear();
-    return;
-  }
+  if (!PathExists(category)) return;
   const FolderFiles filesIn = [&category](const std::string& folder) {
     return FilesIn(category, folder);
   };
   std::vector<ProductListRow> latest;
   std::set<std::string> walled;
   ListingRows listing;
-  for (const ProductProgress& product : state.FinishedProducts) {
+  for (const ProductProgress& product : finished) {
     latest.push_back(RowOf(product, filesIn));
     AddListingRows(listing, product, latest.back(), filesIn);
     if (product.metWall) walled.insert(latest.back().id);
   }
-  state.FinishedProducts.clear();
 
   const Text listPath = ConcatText(category, kPathSeparator, ProductListName());
   const Text pagePath = ConcatText(category, kPathSeparator, OverviewPageName());

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <ctime>
+#include <vector>
+
+#include "collect/run_observer.h"
 #include "collect/run_state.h"
 
 namespace tessaly {
@@ -10,6 +14,16 @@ namespace tessaly {
 // is listed only when the list has no earlier row of it: what an earlier run
 // collected is still there. A list or page that cannot be written is told as any
 // file that cannot be.
-void UpdateProductList(RunState& state);
+class ProductListFiles : public RunObserver {
+ public:
+  explicit ProductListFiles(RunState& state) : state_(state) {}
+  void ProductFinished(const ProductProgress& progress) override;
+  void RunEnding(std::time_t started) override;
+
+ private:
+  RunState& state_;
+  // The products the run is through with, in the order it finished them.
+  std::vector<ProductProgress> finished_;
+};
 
 }  // namespace tessaly

@@ -6,7 +6,6 @@
 #include "base/stop_signal.h"
 #include "collect/addresses.h"
 #include "collect/category_folder.h"
-#include "collect/completed_products.h"
 #include "collect/cookie_file.h"
 #include "collect/cookie_page_address.h"
 #include "collect/description_document.h"
@@ -15,6 +14,7 @@
 #include "collect/picture_queue.h"
 #include "collect/product_folder.h"
 #include "collect/product_page.h"
+#include "collect/product_progress.h"
 #include "collect/run_failures.h"
 #include "collect/steps.h"
 #include "collect/unread_page.h"
@@ -29,21 +29,10 @@ namespace {
 constexpr int kFirstPageSilenceSeconds = 15;
 
 void StopAtWall(RunState& state, const Text& pageAddress, Wall wall) {
-  WindowOperations& window = state.Window;
-  // Set before the window opens, so its link already leads to the blocked page.
+  // Set before the front end hears of it, so the settings window's link already
+  // leads to the blocked page.
   state.Context.cookiePage.Set(pageAddress);
-  if (wall == Wall::kRefusedNetwork) {
-    // New cookies would not help: sending the seller to the settings again and
-    // again would only send them in circles.
-    const Text words = "遇到防采集：当前网络被拒绝访问，更新 Cookie 无用，请稍后再试或更换网络"_gbk;
-    window.SetStatus(words);
-    window.SetStartEnabled(true);
-    window.NetworkRefused(words);
-    return;
-  }
-  window.SetStatus("遇到防采集，请更新cookies"_gbk);
-  window.SetStartEnabled(true);
-  window.OpenSettingsWindow();
+  state.Events.WallMet(wall, pageAddress);
 }
 
 // A page that declares its character set late, or not at all, is read as its
@@ -55,20 +44,10 @@ Text ProductPageText(Text decoded, const PageAnswer& answer) {
 }
 
 // Told as the version gate tells it, before the seller has waited through every link
-// for the same refusal. Unlike after the gate, the start button comes back: the
-// seller's links are still in the box for when the network is back.
+// for the same refusal.
 void StopWithoutNetwork(RunState& state) {
-  WindowOperations& window = state.Window;
   state.NetworkDown = true;
-  window.SetStatus("程序启动......"_gbk);
-  window.ShowMessage("网络似乎有问题！"_gbk, 0, {});
-  window.SetStartEnabled(true);
-}
-
-Text ProductInfo(const ProductState& product) {
-  return ConcatText("宝贝id："_gbk, product.ProductFileStem, "\r\n宝贝链接："_gbk,
-                    product.PageAddress, "\r\n标题："_gbk, product.Page.title, "\r\n货号："_gbk,
-                    product.Page.itemNumber, "\r\n价格："_gbk, product.Page.price);
+  state.Events.NoNetwork();
 }
 
 }  // namespace
@@ -82,7 +61,7 @@ bool ProductStep(RunState& state) {
   const std::shared_ptr<const CookieFileState> cookieFile = CurrentCookieFile(state.Context);
   if (cookieFile->tooLarge && !state.CookieFileTooLargeTold) {
     state.CookieFileTooLargeTold = true;
-    state.Window.ShowMessage(CookieFileTooLargeMessage(state.Context), 0, "提示"_gbk);
+    state.Events.Notice(CookieFileTooLargeMessage(state.Context));
   }
   product.CookieText = cookieFile->content.ValueFor(pageAddress, std::time(nullptr));
   // Cookies always count as supplied, also when empty; the merged value written
@@ -113,10 +92,11 @@ bool ProductStep(RunState& state) {
   // The page is read here once; the steps after this one take what they need from
   // the product and never read the page again.
   // A long page takes a while to read: the window stays answering either side.
-  ProcessEventsOf(&state.Window);
+  state.Events.ProcessEvents();
   product.Page = ReadProductPage(product.PageText, &state.Context.stop);
-  ProcessEventsOf(&state.Window);
+  state.Events.ProcessEvents();
   if (state.Context.stop.Requested()) return false;
+  state.Events.PageRead(product.Page.layout);
   const Text& title = product.Page.title;
   ProductProgress& progress = state.Products[product.ProductIndex];
   progress.id = product.ProductId;
@@ -162,18 +142,7 @@ bool ProductStep(RunState& state) {
 
   static const Text kInfoSuffix = ".txt";
   product.ProductFileStem = FileName(product.ProductId, kInfoSuffix);
-  if (BoxTicked(state, CheckBox::kProductInfo)) {
-    const Text infoFile =
-        ConcatText(productFolder, kPathSeparator, product.ProductFileStem, kInfoSuffix);
-    // A page cut off mid-way may lack the price or the item number: it never
-    // replaces the record an earlier, complete page gave.
-    const Bytes info = ToBytes(ProductInfo(product));
-    std::error_code why;
-    if ((pageComplete || !PathExists(infoFile)) &&
-        !WriteFileBytesParts(infoFile, {&info}, &state.Context.files, &why)) {
-      ReportNotWritten(state, product.ProductIndex, infoFile, false, why);
-    }
-  }
+  state.Events.ProductFiled(product, pageComplete);
   return true;
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "collect/completed_products.h"
+#include "collect/product_progress.h"
 #include "text/text_primitives.h"
 
 namespace tessaly {
@@ -40,7 +40,7 @@ bool ReportPageFailure(RunState& state, PageFailure::Page page, const Text& addr
     failure.cutOff = false;
     failure.stopped = true;
     state.Failures.PageFailed(failure);
-    state.Window.PageFailed(failure);
+    state.Events.PageFailed(failure);
     return true;
   }
   CountProductFailure(state, state.Product.ProductIndex, ProductFailure::kPage);
@@ -49,24 +49,24 @@ bool ReportPageFailure(RunState& state, PageFailure::Page page, const Text& addr
     failure.expected = AnnouncedLength(answer.headers);
   }
   state.Failures.PageFailed(failure);
-  state.Window.PageFailed(failure);
+  state.Events.PageFailed(failure);
   return true;
 }
 
 void ReportPageUntitled(RunState& state, const Text& address, const Text& keptPage) {
   CountProductFailure(state, state.Product.ProductIndex, ProductFailure::kUnread);
   state.Failures.PageUntitled(address, keptPage);
-  state.Window.PageUntitled(address, keptPage);
+  state.Events.PageUntitled(address, keptPage);
 }
 
 void ReportLinkWithoutId(RunState& state, const Text& line) {
   state.Failures.LinkWithoutId(line);
-  state.Window.LinkWithoutId(line);
+  state.Events.LinkWithoutId(line);
 }
 
 void ReportShareLinkUnresolved(RunState& state, const Text& address) {
   state.Failures.ShareLinkUnresolved(address);
-  state.Window.ShareLinkUnresolved(address);
+  state.Events.ShareLinkUnresolved(address);
 }
 
 void ReportPagePartUnread(RunState& state, UnreadPart what, const Text& address,
@@ -75,20 +75,20 @@ void ReportPagePartUnread(RunState& state, UnreadPart what, const Text& address,
       state, state.Product.ProductIndex,
       what == UnreadPart::kTooLarge ? ProductFailure::kTooLarge : ProductFailure::kNoMainPicture);
   state.Failures.PagePartUnread(what, address, keptPage);
-  state.Window.PagePartUnread(what, address, keptPage);
+  state.Events.PagePartUnread(what, address, keptPage);
 }
 
 void ReportPictureFailure(RunState& state, int product, const PictureFailure& failure) {
   CountProductFailure(state, product, ProductFailure::kPicture);
   state.Failures.PictureFailed(failure);
-  state.Window.PictureFailed(failure);
+  state.Events.PictureFailed(failure);
 }
 
 void ReportNotWritten(RunState& state, int product, const Text& path, bool folder,
                       const std::error_code& why) {
   CountProductFailure(state, product, ProductFailure::kWrite);
   if (!state.Failures.NotWritten(path, folder, why).empty()) {
-    state.Window.NotWritten(path, folder, why);
+    state.Events.NotWritten(path, folder, why);
   }
 }
 

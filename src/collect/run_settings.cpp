@@ -466,13 +466,12 @@ Text DescribeSettingsTooLarge(const Text& path) {
   return ConcatText("cannot read the settings file ", path, ": larger than ", kTextFileLimitShown);
 }
 
-RunSettings ReadRunSettingsOrTell(const RunContext& context, WindowOperations& window) {
+RunSettings ReadRunSettingsOrTell(const RunContext& context, RunObserver& events) {
   const SettingsReading reading = ReadRunSettings(context);
   if (reading.tooLarge) {
-    window.ShowMessage(
-        ConcatText("设置文件 "_gbk, RunSettingsFilePath(context.runDirectory), " 超过 "_gbk,
-                   kTextFileLimitShown, "，无法读取，本次采集使用默认设置。"_gbk),
-        0, "提示"_gbk);
+    events.Notice(ConcatText("设置文件 "_gbk, RunSettingsFilePath(context.runDirectory),
+                             " 超过 "_gbk, kTextFileLimitShown,
+                             "，无法读取，本次采集使用默认设置。"_gbk));
     return {};
   }
   // A user who edited the file expects it to count; a silent fallback would hide
@@ -481,9 +480,8 @@ RunSettings ReadRunSettingsOrTell(const RunContext& context, WindowOperations& w
   // A misspelt key is as much a typo as a bad value: `resum = true` would otherwise
   // fetch every finished product again without a word.
   if (!reading.problems.empty() || !reading.unknown.empty()) {
-    window.ShowMessage(SettingsFileMessage(reading.problems, reading.unknown,
-                                           RunSettingsFilePath(context.runDirectory)),
-                       0, "提示"_gbk);
+    events.Notice(SettingsFileMessage(reading.problems, reading.unknown,
+                                      RunSettingsFilePath(context.runDirectory)));
   }
   return reading.settings;
 }

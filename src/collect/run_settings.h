@@ -6,7 +6,7 @@
 
 #include "base/text.h"
 #include "collect/run_context.h"
-#include "collect/window_operations.h"
+#include "collect/run_observer.h"
 
 // What a run takes from the [collect] section of `tessaly.ini` in the run directory,
 // and for the headless collector also from its command line, which wins: how it paces
@@ -131,7 +131,7 @@ Text SettingsFileMessage(const std::vector<SettingsProblem>& problems,
 // values. A key whose value cannot be used keeps its default and the others apply,
 // after a "提示" message box naming each such key and each entry the run does not
 // use; a file too large to read gives the defaults after a box saying so.
-RunSettings ReadRunSettingsOrTell(const RunContext& context, WindowOperations& window);
+RunSettings ReadRunSettingsOrTell(const RunContext& context, RunObserver& events);
 
 // One pacing interval in seconds: the fixed wait, or a uniform pick in
 // [waitMin, waitMax].

@@ -11,16 +11,32 @@
 #include <string>
 #include <vector>
 
+#include "base/desktop.h"
 #include "base/text.h"
 #include "collect/failure_report.h"
 #include "collect/product_links.h"
 #include "collect/product_page.h"
 #include "collect/run_context.h"
+#include "collect/run_observer.h"
+#include "collect/run_request.h"
 #include "collect/run_settings.h"
-#include "collect/window_operations.h"
 #include "text/pattern_matcher.h"
 
 namespace tessaly {
+
+// Lets the observer's pending events through where a routine below the run asks for
+// a desktop to do so.
+class ObserverPump : public Desktop {
+ public:
+  explicit ObserverPump(RunObserver& observer) : observer_(observer) {}
+  int ShowMessage(const Text&, int, const Text&) override { return 0; }
+  void ProcessEvents() override { observer_.ProcessEvents(); }
+  void OpenUrl(const Text&) override {}
+  void ShellOpen(const Text&) override {}
+
+ private:
+  RunObserver& observer_;
+};
 
 // Declared only: the front ends that see the run's state need not see libcurl.
 class TransferEngine;
@@ -47,6 +63,7 @@ enum class ProductFailure {
 // How far one product of the run has come, until it is complete or not, and what
 // the category's product list is to say of it.
 struct ProductProgress {
+  int index = 0;  // its ProductIndex, once it is finished
   Text id;
   std::string boxes;
   int failures = 0;
@@ -67,21 +84,6 @@ struct ProductProgress {
   // Its options and attributes, for the category's tables beside the list.
   ProductListing listing;
   std::time_t finished = 0;
-};
-
-// The category folder's record of complete products (completed_products.h) as the
-// run knows it: read once, when first wanted, and added to line by line.
-struct CompletedRecord {
-  bool read = false;
-  // "<id>\t<boxes>\t" of each line (UTF-8): what it held and what the run added.
-  std::set<std::string> products;
-  // A line gives way to a later one of the same product and boxes; the record is
-  // rewritten without it when the run ends.
-  bool superseded = false;
-  // The record may end in part of a line (a write cut short, a hand edit): the next
-  // line begins on a line of its own.
-  bool lineBreakDue = false;
-  bool failureTold = false;  // a record that cannot be written is told once a run
 };
 
 // The ProductIndex of a failure that belongs to the run, not to any one product.
@@ -115,11 +117,18 @@ struct ProductState {
 // NOLINTBEGIN(readability-identifier-naming): the fields bear the names the run's
 // steps are written in.
 struct RunState {
-  RunState(RunContext& context, WindowOperations& window) : Context(context), Window(window) {}
+  RunState(const RunRequest& request, RunObserver& events)
+      : Request(request), Context(*request.context), Events(events) {}
 
-  // What the run shares with its front end: folders, cookies, the stop, the seams.
+  // What the run was asked to do, and what it shares with its front end: folders,
+  // cookies, the stop, the seams.
+  const RunRequest& Request;
   RunContext& Context;
-  WindowOperations& Window;
+  // Where the run tells what happens: its front end and the listeners that keep its
+  // files.
+  RunObserver& Events;
+  // The front end's pending events, let through while a request waits.
+  ObserverPump Pump{Events};
   Text CategoryFolder;  // relative to the run directory, always ends with a separator
   Text RemoteVersionText;
   Text LocalVersionText;
@@ -144,9 +153,6 @@ struct RunState {
   FailureReport Failures;
   // The products whose pictures are still to be settled, by ProductIndex.
   std::map<int, ProductProgress> Products;
-  // The products this run is through with, for the category's product list.
-  std::vector<ProductProgress> FinishedProducts;
-  CompletedRecord Record;
   // The folders the run writes into whose leftovers of runs that ended mid-way
   // have been removed (SweepFolder).
   std::set<Text> SweptFolders;

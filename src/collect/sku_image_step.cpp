@@ -1,7 +1,7 @@
 #include "base/file_primitives.h"
 #include "base/gbk.h"
-#include "collect/completed_products.h"
 #include "collect/product_folder.h"
+#include "collect/product_progress.h"
 #include "collect/save_image.h"
 #include "collect/steps.h"
 #include "text/text_primitives.h"

@@ -3,9 +3,9 @@
 
 #include "base/file_primitives.h"
 #include "base/gbk.h"
-#include "collect/completed_products.h"
 #include "collect/picture_queue.h"
 #include "collect/product_folder.h"
+#include "collect/product_progress.h"
 #include "collect/steps.h"
 #include "http/transfer_engine.h"
 #include "text/text_primitives.h"

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window_observer.h"
 #include "base/file_primitives.h"
 #include "collect/run_state.h"
 #include "collect/steps.h"
@@ -51,7 +52,9 @@ class VideoTest : public MarketplaceRunTest {
 TEST_F(VideoTest, AVideoBeyondThePictureCapArrivesWholeThroughItsRedirect) {
   marketplace_.AddProduct(product_);
   std::filesystem::create_directories(NativePath(run_directory_.Join("阿里巴巴/带视频的杯子")));
-  RunState state(context_, window_);
+  RunRequest request{.context = &context_, .controls = &window_};
+  WindowObserver observer(window_);
+  RunState state(request, observer);
   state.CategoryFolder = ConcatText(Utf8ToGbk("阿里巴巴"), kPathSeparator);
   state.Product.ProductFolderName = Utf8ToGbk(product_.title);
   state.Product.ProductIndex = 1;
@@ -89,7 +92,7 @@ TEST_F(VideoTest, AVideoThatFailsIsToldAndSettledLikeAPicture) {
   PasteLinks({product_.id});
   WriteNativeFile(run_directory_.Join("tessaly.ini"), "[collect]\nvideo = true\n");
 
-  ASSERT_EQ(CollectionRun(context_, window_), RunEnd::kFinished);
+  ASSERT_EQ(RunFromWindow(context_, window_), RunEnd::kFinished);
 
   EXPECT_EQ(Read("阿里巴巴/带视频的杯子/主图视频/1.mp4"), "");
   EXPECT_EQ(
@@ -129,13 +132,13 @@ TEST_F(VideoTest, TheMainVideoIsSavedOnlyWhenAskedForAndWithoutTheUsersCookies) 
   };
 
   // Off by default: the tree is what it always was.
-  ASSERT_EQ(CollectionRun(context_, window_), RunEnd::kFinished);
+  ASSERT_EQ(RunFromWindow(context_, window_), RunEnd::kFinished);
   EXPECT_EQ(Tree(), TreeOf(pictures));
   EXPECT_TRUE(VideoRequests().empty());
 
   marketplace_.Server().ClearRequests();
   WriteNativeFile(run_directory_.Join("tessaly.ini"), "[collect]\nvideo = true\n");
-  ASSERT_EQ(CollectionRun(context_, window_), RunEnd::kFinished);
+  ASSERT_EQ(RunFromWindow(context_, window_), RunEnd::kFinished);
 
   std::vector<std::string> with_video = pictures;
   with_video[0] = FileLine("tessaly.ini", "[collect]\nvideo = true\n");
@@ -162,16 +165,16 @@ TEST_F(VideoTest, TheMainVideoIsSavedOnlyWhenAskedForAndWithoutTheUsersCookies) 
 TEST_F(VideoTest, AResumingRunFetchesTheVideoOfAProductCollectedWithoutIt) {
   marketplace_.AddProduct(product_);
   PasteLinks({product_.id});
-  ASSERT_EQ(CollectionRun(context_, window_), RunEnd::kFinished);
+  ASSERT_EQ(RunFromWindow(context_, window_), RunEnd::kFinished);
   EXPECT_TRUE(VideoRequests().empty());
 
   WriteNativeFile(run_directory_.Join("tessaly.ini"), "[collect]\nvideo = true\nresume = true\n");
-  ASSERT_EQ(CollectionRun(context_, window_), RunEnd::kFinished);
+  ASSERT_EQ(RunFromWindow(context_, window_), RunEnd::kFinished);
   EXPECT_EQ(Read("阿里巴巴/带视频的杯子/主图视频/1.mp4"),
             FixtureMarketplace::VideoBytes(product_.video));
 
   marketplace_.Server().ClearRequests();
-  ASSERT_EQ(CollectionRun(context_, window_), RunEnd::kFinished);
+  ASSERT_EQ(RunFromWindow(context_, window_), RunEnd::kFinished);
   EXPECT_TRUE(marketplace_.PathsRequested(hosts::kProductHost).empty());
   EXPECT_TRUE(VideoRequests().empty());
 }

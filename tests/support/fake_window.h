@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "collect/window_operations.h"
+#include "app/window_operations.h"
 
 namespace tessaly::testing {
 

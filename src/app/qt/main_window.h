@@ -10,11 +10,11 @@
 #include "app/qt/qt_desktop.h"
 #include "app/qt/qt_window_operations.h"
 #include "app/qt/settings_window.h"
+#include "app/run_worker.h"
 #include "app/window_actions.h"
+#include "app/window_operations.h"
 #include "app/window_table.h"
 #include "collect/run_context.h"
-#include "collect/run_worker.h"
-#include "collect/window_operations.h"
 
 class QCheckBox;
 class QLabel;

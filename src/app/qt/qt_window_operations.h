@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/qt/qt_desktop.h"
-#include "collect/window_operations.h"
+#include "app/window_operations.h"
 
 namespace tessaly {
 

@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
+#include "app/run_worker.h"
 #include "app/win32/desktop.h"
 #include "app/win32/settings_window.h"
 #include "app/win32/table_window.h"
 #include "app/window_actions.h"
+#include "app/window_operations.h"
 #include "collect/run_context.h"
-#include "collect/run_worker.h"
-#include "collect/window_operations.h"
 
 namespace tessaly::win32 {
 

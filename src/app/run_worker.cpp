@@ -1,11 +1,11 @@
-#include "collect/run_worker.h"
+#include "app/run_worker.h"
 
 #include <algorithm>
 #include <chrono>
 #include <system_error>
 
+#include "app/window_observer.h"
 #include "base/stop_signal.h"
-#include "collect/collection_run.h"
 
 namespace tessaly {
 
@@ -19,7 +19,7 @@ void RunWorker::Start(WindowOperations& window) {
   auto ended = std::make_shared<std::atomic<bool>>(false);
   try {
     runs_.push_back({std::thread([this, &window, ended] {
-                       CollectionRun(context_, window);
+                       RunFromWindow(context_, window);
                        *ended = true;
                      }),
                      ended});

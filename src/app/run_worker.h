@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/window_operations.h"
 #include "collect/run_context.h"
-#include "collect/window_operations.h"
 
 namespace tessaly {
 

@@ -1,4 +1,4 @@
-#include "cli/terminal_window.h"
+#include "cli/console_observer.h"
 
 #include <filesystem>
 #include <string>
@@ -11,6 +11,7 @@
 #include "cli/console.h"
 #include "collect/category_folder.h"
 #include "collect/cookie_file.h"
+#include "collect/status_texts.h"
 
 namespace tessaly::cli {
 namespace {
@@ -46,55 +47,48 @@ std::string OutputFolder(const RunContext& context, const Options& options) {
   return Utf8Path(context.runDirectory + kPathSeparator + category);
 }
 
-TerminalWindow::TerminalWindow(const RunContext& context, const Options& options, Text links,
-                               bool resuming, ProgressDisplay& display)
-    : context_(context),
-      options_(options),
-      links_(std::move(links)),
-      resuming_(resuming),
-      display_(display) {}
+ConsoleObserver::ConsoleObserver(const RunContext& context, const Options& options, bool resuming,
+                                 ProgressDisplay& display)
+    : context_(context), options_(options), resuming_(resuming), display_(display) {}
 
-Text TerminalWindow::LinkText() { return links_; }
-
-Text TerminalWindow::CategoryText() { return Utf8ToGbk(options_.category); }
-
-bool TerminalWindow::IsTicked(CheckBox box) {
-  switch (box) {
-    case CheckBox::kMainImages:
-      return options_.mainImages;
-    case CheckBox::kSkuImages:
-      return options_.skuImages;
-    case CheckBox::kDescriptionImages:
-      return options_.descriptionImages;
-    case CheckBox::kProductInfo:
-      return options_.productInfo;
-  }
-  return false;
+void ConsoleObserver::RunStarted() {
+  display_.Status(TerminalText(status_texts::Started()), false);
 }
 
-void TerminalWindow::SetStatus(const Text& caption) {
-  static const Text kFinished = "下载完毕,点击查看！"_gbk;
-  if (caption == kFinished) {
-    display_.Status(FinishedLine(context_, options_), false);
+void ConsoleObserver::Box(const Text& words, const Text& caption) {
+  display_.Note(TerminalText(caption.empty() ? "信息："_gbk : caption) + TerminalText(words));
+}
+
+void ConsoleObserver::Notice(const Text& words) { Box(words, "提示"_gbk); }
+
+void ConsoleObserver::GateStopped(GateStop why, const Text& release) {
+  if (why == GateStop::kNoAnswer) {
+    Box(status_texts::NoNetwork(), {});
     return;
   }
-  // The app's label shows the start text again when the network is found down; on
-  // a console, where every line stays, it would come after the run's own lines and
-  // read as a second start.
-  static const Text kStarted = "程序启动......"_gbk;
-  if (caption == kStarted) {
-    if (started_) return;
-    started_ = true;
-  }
-  // The run's per-product texts all start so; every other status is a milestone.
-  static const Text kProgressStart = "共检测到 "_gbk;
-  display_.Status(TerminalText(caption), caption.rfind(kProgressStart, 0) == 0);
+  Box(status_texts::NewVersion(release), {});
+  display_.Note(InLanguage("open in a browser: ", "请在浏览器中打开：") + TerminalText(release));
 }
 
-// There is no button to guard: the run is the whole process.
-void TerminalWindow::SetStartEnabled(bool) {}
+void ConsoleObserver::ProductStarted(int index, int count) {
+  display_.Status(TerminalText(status_texts::Progress(count, index)), true);
+}
 
-void TerminalWindow::OpenSettingsWindow() {
+void ConsoleObserver::WallMet(Wall form, const Text&) {
+  if (form == Wall::kRefusedNetwork) {
+    display_.Status(TerminalText(status_texts::RefusedNetwork()), false);
+    // The status already said what to do; only the way back in is left to tell.
+    if (resuming_) {
+      display_.Note(InLanguage("run again later: the products collected completely are skipped.",
+                               "稍后再运行一次：已完整采集的宝贝会被跳过。"));
+    } else {
+      display_.Note(
+          InLanguage("run again later, with --resume to skip the products collected completely.",
+                     "稍后再运行一次，加上 --resume 可以跳过已完整采集的宝贝。"));
+    }
+    return;
+  }
+  display_.Status(TerminalText(status_texts::Wall()), false);
   const Text page = context_.cookiePage.Get();
   std::string note;
   if (ChineseUser()) {
@@ -115,12 +109,24 @@ void TerminalWindow::OpenSettingsWindow() {
   display_.Note(note);
 }
 
-void TerminalWindow::ImageSaved(const Text&) {
+// On a console, where every line stays, the start text again would come after the
+// run's own lines and read as a second start: only the box is told.
+void ConsoleObserver::NoNetwork() { Box(status_texts::NoNetwork(), {}); }
+
+void ConsoleObserver::RunFinished(const RunSummary& summary) {
+  if (summary.end == RunEnd::kFinished) {
+    display_.Status(FinishedLine(context_, options_), false);
+  } else if (summary.end == RunEnd::kNoProductId) {
+    display_.Status(TerminalText(status_texts::NoProductId()), false);
+  }
+}
+
+void ConsoleObserver::PictureSaved(const Text&) {
   ++tally_.saved;
   display_.ImageSaved();
 }
 
-void TerminalWindow::PictureFailed(const PictureFailure& failure) {
+void ConsoleObserver::PictureFailed(const PictureFailure& failure) {
   ++tally_.failures;
   switch (failure.outcome) {
     case PictureFailure::Outcome::kKeptEarlier:
@@ -140,34 +146,34 @@ void TerminalWindow::PictureFailed(const PictureFailure& failure) {
   display_.Note(report_.PictureFailed(failure));
 }
 
-void TerminalWindow::PageFailed(const PageFailure& failure) {
+void ConsoleObserver::PageFailed(const PageFailure& failure) {
   ++tally_.failures;
   display_.Note(report_.PageFailed(failure));
 }
 
 // The app files such a product into the category folder without a word; a
 // collector's caller must learn that this product is not what it seems.
-void TerminalWindow::PageUntitled(const Text& address, const Text& keptPage) {
+void ConsoleObserver::PageUntitled(const Text& address, const Text& keptPage) {
   ++tally_.failures;
   display_.Note(report_.PageUntitled(address, keptPage));
 }
 
-void TerminalWindow::LinkWithoutId(const Text& line) {
+void ConsoleObserver::LinkWithoutId(const Text& line) {
   ++tally_.failures;
   display_.Note(report_.LinkWithoutId(line));
 }
 
-void TerminalWindow::ShareLinkUnresolved(const Text& address) {
+void ConsoleObserver::ShareLinkUnresolved(const Text& address) {
   ++tally_.failures;
   display_.Note(report_.ShareLinkUnresolved(address));
 }
 
-void TerminalWindow::PagePartUnread(UnreadPart what, const Text& address, const Text& keptPage) {
+void ConsoleObserver::PagePartUnread(UnreadPart what, const Text& address, const Text& keptPage) {
   ++tally_.failures;
   display_.Note(report_.PagePartUnread(what, address, keptPage));
 }
 
-void TerminalWindow::NotWritten(const Text& path, bool folder, const std::error_code& why) {
+void ConsoleObserver::NotWritten(const Text& path, bool folder, const std::error_code& why) {
   ++tally_.failures;
   // A write that fails (a full disk) leaves the earlier file whole: the seller still
   // has it, as after a picture that failed.
@@ -180,8 +186,8 @@ void TerminalWindow::NotWritten(const Text& path, bool folder, const std::error_
   if (!line.empty()) display_.Note(line);
 }
 
-void TerminalWindow::RequestRetried(const Text& address, const std::string& what, int nextTry,
-                                    int tries) {
+void ConsoleObserver::RequestRetried(const Text& address, const std::string& what, int nextTry,
+                                     int tries) {
   if (ChineseUser()) {
     display_.Note("重试：" + TerminalText(address) + "：" + what + "；接下来第 " +
                   std::to_string(nextTry) + " 次（共 " + std::to_string(tries) + " 次）");
@@ -191,33 +197,6 @@ void TerminalWindow::RequestRetried(const Text& address, const std::string& what
                 std::to_string(nextTry) + " of " + std::to_string(tries) + " next");
 }
 
-void TerminalWindow::RequestRecovered(const Text&) { ++tally_.recovered; }
-
-int TerminalWindow::ShowMessage(const Text& message, int, const Text& caption) {
-  display_.Note(TerminalText(caption.empty() ? "信息："_gbk : caption) + TerminalText(message));
-  return kMessageBoxOk;
-}
-
-// The status already said what to do; only the way back in is left to tell.
-void TerminalWindow::NetworkRefused(const Text&) {
-  if (resuming_) {
-    display_.Note(InLanguage("run again later: the products collected completely are skipped.",
-                             "稍后再运行一次：已完整采集的宝贝会被跳过。"));
-  } else {
-    display_.Note(
-        InLanguage("run again later, with --resume to skip the products collected completely.",
-                   "稍后再运行一次，加上 --resume 可以跳过已完整采集的宝贝。"));
-  }
-}
-
-void TerminalWindow::ProcessEvents() {}
-
-void TerminalWindow::OpenUrl(const Text& address) {
-  display_.Note(InLanguage("open in a browser: ", "请在浏览器中打开：") + TerminalText(address));
-}
-
-void TerminalWindow::ShellOpen(const Text& path) {
-  display_.Note(InLanguage("open in a file manager: ", "请在文件管理器中打开：") + Utf8Path(path));
-}
+void ConsoleObserver::RequestRecovered(const Text&) { ++tally_.recovered; }
 
 }  // namespace tessaly::cli

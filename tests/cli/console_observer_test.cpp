@@ -1,4 +1,4 @@
-#include "cli/terminal_window.h"
+#include "cli/console_observer.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -13,15 +13,15 @@
 namespace tessaly::testing {
 namespace {
 
+using cli::ConsoleObserver;
 using cli::Options;
 using cli::ProgressDisplay;
-using cli::TerminalWindow;
 
 // A full disk cannot be brought about for the collector binary, so what the run
-// tells the window after a failed write is told here directly. Where an earlier
+// tells the console after a failed write is told here directly. Where an earlier
 // file stands, the write left it whole: the summary counts it with the earlier
 // files kept, as it does for a failed picture.
-TEST(TerminalWindowTest, AFailedWriteCountsAsKeptWhereAnEarlierFileStays) {
+TEST(ConsoleObserverTest, AFailedWriteCountsAsKeptWhereAnEarlierFileStays) {
   const TempDir folder;
   WriteNativeFile(folder.Join("earlier.jpg"), "earlier picture");
   WriteNativeFile(folder.Join("placeholder.jpg"), "");
@@ -45,7 +45,7 @@ TEST(TerminalWindowTest, AFailedWriteCountsAsKeptWhereAnEarlierFileStays) {
     ProgressDisplay display(notes.get(), notes.get(), false, false);
     const Options options;
     const RunContext context(folder.gbk_path());
-    TerminalWindow window(context, options, Text(), false, display);
+    ConsoleObserver window(context, options, false, display);
 
     window.NotWritten(Utf8ToGbk(std::string(folder.Join(c.name))), c.folder,
                       std::make_error_code(std::errc::no_space_on_device));

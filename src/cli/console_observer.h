@@ -7,7 +7,7 @@
 #include "cli/progress_display.h"
 #include "collect/failure_report.h"
 #include "collect/run_context.h"
-#include "collect/window_operations.h"
+#include "collect/run_observer.h"
 
 namespace tessaly::cli {
 
@@ -15,12 +15,11 @@ namespace tessaly::cli {
 // category folder in the run directory.
 std::string OutputFolder(const RunContext& context, const Options& options);
 
-// The main window as the collector plays it: the controls hold what the command
-// line said, status texts go to the progress display, message boxes and the
-// settings window become notes on standard error, as does every page or picture
-// that did not arrive whole, and nothing is ever launched.
-// Every call comes from the run on the main thread.
-class TerminalWindow : public WindowOperations {
+// The run's events as the collector tells them: the status texts and the products'
+// progress go to the progress display, boxes and the settings window become notes
+// on standard error, as does every page or picture that did not arrive whole, and
+// nothing is ever launched. Every event comes from the run on the main thread.
+class ConsoleObserver : public RunObserver {
  public:
   // What became of the run's pictures and pages, for the closing summary.
   struct Tally {
@@ -36,16 +35,17 @@ class TerminalWindow : public WindowOperations {
 
   // `resuming`: whether the run skips what was collected before, from the options
   // or from the settings file. `context` is the run's.
-  TerminalWindow(const RunContext& context, const Options& options, Text links, bool resuming,
-                 ProgressDisplay& display);
+  ConsoleObserver(const RunContext& context, const Options& options, bool resuming,
+                  ProgressDisplay& display);
 
-  Text LinkText() override;
-  Text CategoryText() override;
-  bool IsTicked(CheckBox box) override;
-  void SetStatus(const Text& caption) override;
-  void SetStartEnabled(bool enabled) override;
-  void OpenSettingsWindow() override;
-  void ImageSaved(const Text& path) override;
+  void RunStarted() override;
+  void Notice(const Text& words) override;
+  void GateStopped(GateStop why, const Text& release) override;
+  void LinkWithoutId(const Text& line) override;
+  void ProductStarted(int index, int count) override;
+  void ShareLinkUnresolved(const Text& address) override;
+  void ProductSkipped(const Text&) override { ++tally_.skipped; }
+  void PictureSaved(const Text& path) override;
   void PictureFailed(const PictureFailure& failure) override;
   void PageFailed(const PageFailure& failure) override;
   void PageUntitled(const Text& address, const Text& keptPage) override;
@@ -54,29 +54,23 @@ class TerminalWindow : public WindowOperations {
                       int tries) override;
   void RequestRecovered(const Text& address) override;
   void NotWritten(const Text& path, bool folder, const std::error_code& why) override;
-  void ProductSkipped(const Text&) override { ++tally_.skipped; }
-  // The lines came one by one; there is no box to show.
-  void RunHadFailures(const Text&) override {}
-
-  int ShowMessage(const Text& message, int style, const Text& caption) override;
-  void NetworkRefused(const Text& words) override;
-  void LinkWithoutId(const Text& line) override;
-  void ShareLinkUnresolved(const Text& address) override;
-  void ProcessEvents() override;
-  void OpenUrl(const Text& address) override;
-  void ShellOpen(const Text& path) override;
+  void WallMet(Wall form, const Text& address) override;
+  void NoNetwork() override;
+  // The lines came one by one; the summary of failures is the collector's own.
+  void RunFinished(const RunSummary& summary) override;
 
   const Tally& tally() const { return tally_; }
 
  private:
+  // A box of the desktop apps, as a note: its caption (信息： when none), its words.
+  void Box(const Text& words, const Text& caption);
+
   const RunContext& context_;
   const Options& options_;
-  Text links_;
   bool resuming_;
   ProgressDisplay& display_;
   Tally tally_;
   FailureReport report_;  // words the lines as the run's log has them
-  bool started_ = false;  // 程序启动...... was printed
 };
 
 }  // namespace tessaly::cli

@@ -1,0 +1,11 @@
+#include "collect/failure_log.h"
+
+#include "collect/failure_report.h"
+
+namespace tessaly {
+
+void FailureLog::RunEnding(std::time_t started) {
+  UpdateFailureLog(state_.Context, state_.Failures, started);
+}
+
+}  // namespace tessaly
