@@ -28,11 +28,11 @@ namespace {
 
 // The run's files are written whole, however the run ends, and the front end
 // hears how it ended.
-RunEnd EndRun(RunState& state, std::time_t started, RunEnd end) {
+RunEnd EndRun(RunState& state, std::time_t started, RunEnd end, int productCount) {
   state.Events.RunEnding(started);
-  RunSummary summary{end, state.ProductCount, {}};
-  if (!state.Failures.Empty()) {
-    summary.failures = state.Failures.Summary(FailureLogPath(state.Context.runDirectory));
+  RunSummary summary{end, productCount, {}};
+  if (!state.Ledger.failures.Empty()) {
+    summary.failures = state.Ledger.failures.Summary(FailureLogPath(state.Context.runDirectory));
   }
   state.Events.RunFinished(summary);
   return end;
@@ -40,9 +40,9 @@ RunEnd EndRun(RunState& state, std::time_t started, RunEnd end) {
 
 // What a stopped run leaves: the pictures under way dropped with their temporary
 // files, everything already in place as it is.
-RunEnd StopRun(RunState& state, std::time_t started) {
+RunEnd StopRun(RunState& state, std::time_t started, int productCount) {
   SettlePictures(state);
-  return EndRun(state, started, RunEnd::kStopped);
+  return EndRun(state, started, RunEnd::kStopped, productCount);
 }
 
 // The product's steps, page first; false when the run is to end there.
@@ -91,7 +91,7 @@ RunEnd CollectionRun(const RunRequest& request, RunObserver& observer) {
   // Every request of the run from here on goes through the run's engine, so a stop
   // ends whichever is under way.
   const std::unique_ptr<TransferEngine> engine = NewRunEngine(state);
-  state.Engine = engine.get();
+  state.Pictures.engine = engine.get();
 
   if (!VersionGate(state)) {
     const RunEnd end = stop.Requested() ? RunEnd::kStopped : RunEnd::kVersionGate;
@@ -107,13 +107,13 @@ RunEnd CollectionRun(const RunRequest& request, RunObserver& observer) {
   // Told before anything is collected: a seller who pasted a link the run cannot
   // read learns it while the box is still in front of them.
   for (const Text& line : box.linesWithoutId) ReportLinkWithoutId(state, line);
-  state.Links = std::move(box.links);
-  state.ProductCount = static_cast<int>(state.Links.size());
-  events.LinksRead(state.ProductCount);
-  if (state.ProductCount < 1) {
+  const std::vector<ProductLink>& links = box.links;
+  const int count = static_cast<int>(links.size());
+  events.LinksRead(count);
+  if (count < 1) {
     // Only the lines without a product have anything to write; an earlier log
     // stays when there are none.
-    if (!state.Failures.Empty()) return EndRun(state, started, RunEnd::kNoProductId);
+    if (!state.Ledger.failures.Empty()) return EndRun(state, started, RunEnd::kNoProductId, 0);
     events.RunFinished({RunEnd::kNoProductId, 0, {}});
     return RunEnd::kNoProductId;
   }
@@ -121,17 +121,16 @@ RunEnd CollectionRun(const RunRequest& request, RunObserver& observer) {
   // The run's log goes here at the end.
   SweepFolder(state, context.runDirectory);
 
-  const int count = state.ProductCount;
   for (int index = 1; index <= count; ++index) {
     events.ProductStarted(index, count);
     ProductState& product = state.Product;
     product = ProductState{};
     product.ProductIndex = index;
-    const ProductLink& link = state.Links[index - 1];
+    const ProductLink& link = links[index - 1];
     product.ProductId = link.id;
     if (!link.shareAddress.empty()) {
       product.ProductId = SharedProduct(state, link.shareAddress);
-      if (stop.Requested()) return StopRun(state, started);
+      if (stop.Requested()) return StopRun(state, started, count);
       if (product.ProductId.empty()) {
         ReportShareLinkUnresolved(state, link.shareAddress);
         continue;
@@ -150,20 +149,20 @@ RunEnd CollectionRun(const RunRequest& request, RunObserver& observer) {
     // This page may be asked for while the product before's pictures still arrive,
     // never while those of the one before that do.
     SettlePictures(state, index - 2);
-    if (stop.Requested()) return StopRun(state, started);
+    if (stop.Requested()) return StopRun(state, started, count);
     if (!ProductStepsWithinMemory(state)) {
-      if (stop.Requested()) return StopRun(state, started);
+      if (stop.Requested()) return StopRun(state, started, count);
       return EndRun(state, started,
-                    state.NetworkDown ? RunEnd::kVersionGate : RunEnd::kAntiScraping);
+                    state.Pages.networkDown ? RunEnd::kVersionGate : RunEnd::kAntiScraping, count);
     }
     ProductStepsDone(state, index, product.ProductId);
-    if (stop.Requested()) return StopRun(state, started);
+    if (stop.Requested()) return StopRun(state, started, count);
   }
   SettlePictures(state);
-  if (stop.Requested()) return StopRun(state, started);
+  if (stop.Requested()) return StopRun(state, started, count);
   // What did not arrive, or could not be written, is owned up to, not hidden
   // behind the completion status.
-  return EndRun(state, started, RunEnd::kFinished);
+  return EndRun(state, started, RunEnd::kFinished, count);
 }
 
 }  // namespace tessaly

@@ -5,7 +5,7 @@
 namespace tessaly {
 
 void FailureLog::RunEnding(std::time_t started) {
-  UpdateFailureLog(state_.Context, state_.Failures, started);
+  UpdateFailureLog(state_.Context, state_.Ledger.failures, started);
 }
 
 }  // namespace tessaly

@@ -37,7 +37,7 @@ Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* stat
                               .responseBytes = answer != nullptr ? &answer->body : nullptr,
                               .complete = complete,
                               .outcome = &outcome,
-                              .engine = state.Engine,
+                              .engine = state.Pictures.engine,
                               .stop = &state.Context.stop,
                               .events = &state.Pump,
                               .bodyCap = state.Context.transfers.bodyCap,
@@ -54,7 +54,8 @@ Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* stat
       return page;
     }
     state.Events.RequestRetried(address, DescribeFailure(outcome), attempt + 1, tries);
-    if (!state.Context.stop.WaitFor(RetryWait(attempt + 1, outcome.retryAfter, state.Random))) {
+    if (!state.Context.stop.WaitFor(
+            RetryWait(attempt + 1, outcome.retryAfter, state.Pages.random))) {
       tell(outcome);
       return page;
     }
@@ -69,13 +70,13 @@ Text ProductPageHeaders(const RunSettings& settings) {
 void PaceProductPage(RunState& state) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point now = Clock::now();
-  if (state.LastPageStart) {
+  if (state.Pages.lastStart) {
     const auto wait = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(NextWaitSeconds(state.Settings, state.Random)));
-    const Clock::time_point due = *state.LastPageStart + wait;
+        std::chrono::duration<double>(NextWaitSeconds(state.Settings, state.Pages.random)));
+    const Clock::time_point due = *state.Pages.lastStart + wait;
     if (due > now) state.Context.stop.WaitFor(due - now);
   }
-  state.LastPageStart = Clock::now();
+  state.Pages.lastStart = Clock::now();
 }
 
 }  // namespace tessaly

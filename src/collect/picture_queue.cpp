@@ -17,8 +17,8 @@ bool HoldsPicture(const Text& path) { return FileLength(path) > 0; }
 
 // Whether the file at `path` is better than what has just arrived for `address`.
 bool WorthKeeping(const RunState& state, const Text& address, const Text& path) {
-  const auto written = state.PicturesWritten.find(path);
-  if (written == state.PicturesWritten.end()) return HoldsPicture(path);
+  const auto written = state.Pictures.written.find(path);
+  if (written == state.Pictures.written.end()) return HoldsPicture(path);
   // The same link pasted twice, or two products sharing a picture.
   return written->second == address && HoldsPicture(path);
 }
@@ -32,18 +32,19 @@ std::unique_ptr<TransferEngine> NewRunEngine(RunState& state) {
 }
 
 void QueuePicture(RunState& state, const Text& address, const Text& path) {
-  state.PendingPictures.push_back(
-      {state.Engine->SubmitPicture(address, path), address, path, state.Product.ProductIndex});
+  state.Pictures.pending.push_back({state.Pictures.engine->SubmitPicture(address, path), address,
+                                    path, state.Product.ProductIndex});
   ProductPictureQueued(state, state.Product.ProductIndex);
 }
 
 void SettlePictures(RunState& state, int lastProduct, bool arrivedOnly) {
-  while (!state.PendingPictures.empty() && state.PendingPictures.front().product <= lastProduct &&
-         (!arrivedOnly || state.Engine->PictureDone(state.PendingPictures.front().ticket))) {
-    const PendingPicture pending = state.PendingPictures.front();
-    state.PendingPictures.pop_front();
+  while (
+      !state.Pictures.pending.empty() && state.Pictures.pending.front().product <= lastProduct &&
+      (!arrivedOnly || state.Pictures.engine->PictureDone(state.Pictures.pending.front().ticket))) {
+    const PendingPicture pending = state.Pictures.pending.front();
+    state.Pictures.pending.pop_front();
     PictureDownload download =
-        state.Engine->WaitForPicture(pending.ticket, [&state](const RetryEvent& retry) {
+        state.Pictures.engine->WaitForPicture(pending.ticket, [&state](const RetryEvent& retry) {
           state.Events.RequestRetried(retry.address, retry.what, retry.nextTry, retry.tries);
         });
     // A stopped run puts in place only what arrived whole: no placeholder, no part,
@@ -79,7 +80,7 @@ void SettlePicture(RunState& state, int product, const Text& address, const Text
     webPage = true;
   } else if (download.complete) {
     if (download.file && download.file->Commit()) {
-      state.PicturesWritten[path] = address;
+      state.Pictures.written[path] = address;
       if (download.retries > 0) state.Events.RequestRecovered(address);
       state.Events.PictureSaved(path);
     } else {
@@ -97,7 +98,7 @@ void SettlePicture(RunState& state, int product, const Text& address, const Text
   if (webPage ? PathExists(path) : WorthKeeping(state, address, path)) {
     failure.outcome = Outcome::kKeptEarlier;
   } else if (WriteFileBytesParts(path, {&nothing}, &state.Context.files, &why)) {
-    state.PicturesWritten[path] = Text();
+    state.Pictures.written[path] = Text();
     failure.outcome = Outcome::kPlaceholder;
   } else {
     failure.outcome = Outcome::kNotWritten;

@@ -14,14 +14,14 @@ constexpr CheckBox kRecordedBoxes[] = {CheckBox::kMainImages, CheckBox::kSkuImag
 // Told once every step is done and every picture settled; a listener may still
 // count a failure against it meanwhile (a record that could not be written).
 void FinishIfDone(RunState& state, int product) {
-  const auto found = state.Products.find(product);
-  if (found == state.Products.end()) return;
+  const auto found = state.Ledger.products.find(product);
+  if (found == state.Ledger.products.end()) return;
   ProductProgress& progress = found->second;
   if (!progress.stepsDone || progress.pendingPictures > 0) return;
   progress.index = product;
   progress.finished = std::time(nullptr);
   state.Events.ProductFinished(progress);
-  state.Products.erase(product);
+  state.Ledger.products.erase(product);
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ std::string TickedBoxes(const RunRequest& request, const RunSettings& settings) 
 
 bool BoxTicked(RunState& state, CheckBox box) {
   const bool ticked = state.Request.IsTicked(box);
-  std::string& boxes = state.Products[state.Product.ProductIndex].boxes;
+  std::string& boxes = state.Ledger.products[state.Product.ProductIndex].boxes;
   boxes.resize(std::size(kRecordedBoxes), '0');
   const auto place = std::find(std::begin(kRecordedBoxes), std::end(kRecordedBoxes), box);
   boxes[place - std::begin(kRecordedBoxes)] = ticked ? '1' : '0';
@@ -44,7 +44,7 @@ bool BoxTicked(RunState& state, CheckBox box) {
 
 void CountProductFailure(RunState& state, int product, ProductFailure kind) {
   if (product == kNoProduct) return;
-  ProductProgress& progress = state.Products[product];
+  ProductProgress& progress = state.Ledger.products[product];
   ++progress.failures;
   // A stop explains whatever else went missing after it: the list says so.
   if (!progress.firstFailure || kind == ProductFailure::kStopped) progress.firstFailure = kind;
@@ -53,7 +53,7 @@ void CountProductFailure(RunState& state, int product, ProductFailure kind) {
 }
 
 void ProductStepsDone(RunState& state, int product, const Text& productId) {
-  ProductProgress& progress = state.Products[product];
+  ProductProgress& progress = state.Ledger.products[product];
   progress.id = productId;
   progress.boxes.resize(std::size(kRecordedBoxes), '0');
   if (state.Settings.video) progress.boxes += '1';
@@ -62,7 +62,7 @@ void ProductStepsDone(RunState& state, int product, const Text& productId) {
 }
 
 void ProductMetWall(RunState& state, int product, bool networkRefused) {
-  ProductProgress progress = state.Products[product];
+  ProductProgress progress = state.Ledger.products[product];
   progress.index = product;
   progress.metWall = true;
   progress.networkRefused = networkRefused;
@@ -71,11 +71,11 @@ void ProductMetWall(RunState& state, int product, bool networkRefused) {
 }
 
 void ProductPictureQueued(RunState& state, int product) {
-  ++state.Products[product].pendingPictures;
+  ++state.Ledger.products[product].pendingPictures;
 }
 
 void ProductPictureSettled(RunState& state, int product) {
-  --state.Products[product].pendingPictures;
+  --state.Ledger.products[product].pendingPictures;
   FinishIfDone(state, product);
 }
 

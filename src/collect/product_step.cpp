@@ -46,103 +46,145 @@ Text ProductPageText(Text decoded, const PageAnswer& answer) {
 // Told as the version gate tells it, before the seller has waited through every link
 // for the same refusal.
 void StopWithoutNetwork(RunState& state) {
-  state.NetworkDown = true;
+  state.Pages.networkDown = true;
   state.Events.NoNetwork();
+}
+
+// The cookies for the product's page, as the cookie file gives them now: read for
+// every product, so a value saved in the settings window during a run counts from
+// the next product on.
+void TakeCookies(RunState& state) {
+  ProductState& product = state.Product;
+  const std::shared_ptr<const CookieFileState> cookieFile = CurrentCookieFile(state.Context);
+  if (cookieFile->tooLarge && !state.Pages.cookieFileTooLargeTold) {
+    state.Pages.cookieFileTooLargeTold = true;
+    state.Events.Notice(CookieFileTooLargeMessage(state.Context));
+  }
+  // Cookies always count as supplied, also when empty; the merged value written
+  // back into CookieText is never used, the next product reads the file again.
+  product.CookieText = cookieFile->content.ValueFor(product.PageAddress, std::time(nullptr));
+}
+
+// The product page as it came, after the pace the settings ask for.
+struct PageFetch {
+  Text status;
+  bool complete = false;
+  PageAnswer answer;
+};
+
+PageFetch FetchPage(RunState& state) {
+  ProductState& product = state.Product;
+  PageFetch fetch;
+  PaceProductPage(state);
+  // Until a page of the run has answered, a server that says nothing is told as no
+  // network, quickly and without retries: a seller should not wait minutes for it.
+  const int silentSeconds = state.Pages.answered ? 0 : kFirstPageSilenceSeconds;
+  product.PageText = ProductPageText(
+      RequestPage(state, product.PageAddress, &product.CookieText, &fetch.status, &fetch.complete,
+                  &fetch.answer, ProductPageHeaders(state.Settings), silentSeconds),
+      fetch.answer);
+  return fetch;
+}
+
+// Whether the first pages found no network at all; the run then ends.
+bool FoundNoNetwork(RunState& state, const PageFetch& fetch) {
+  if (fetch.answer.answered) {
+    state.Pages.answered = true;
+    return false;
+  }
+  if (state.Pages.answered || !(fetch.answer.connectionFailed || fetch.answer.silent)) return false;
+  // The page still goes into the run's log: nothing the run learnt is lost.
+  ReportPageFailure(state, PageFailure::Page::kProductPage, state.Product.PageAddress, fetch.status,
+                    fetch.complete, fetch.answer);
+  StopWithoutNetwork(state);
+  return true;
+}
+
+// The page is read here once; the steps after this one take what they need from
+// the product and never read the page again. A long page takes a while to read:
+// the window stays answering either side.
+void ReadPage(RunState& state) {
+  ProductState& product = state.Product;
+  state.Events.ProcessEvents();
+  product.Page = ReadProductPage(product.PageText, &state.Context.stop);
+  state.Events.ProcessEvents();
+}
+
+// What the product list is to say of the product, as its page gave it.
+void EnterInLedger(RunState& state) {
+  const ProductState& product = state.Product;
+  ProductProgress& progress = state.Ledger.products[product.ProductIndex];
+  progress.id = product.ProductId;
+  progress.link = product.PageAddress;
+  // The list gives the title as the supplier wrote it, for a seller to copy; the
+  // folder and the information file keep the form made safe as a name.
+  progress.title =
+      product.Page.listing.title.empty() ? product.Page.title : product.Page.listing.title;
+  progress.listing = product.Page.listing;
+  progress.itemNumber = product.Page.itemNumber;
+  progress.price = product.Page.price;
+}
+
+// Whether the page was the wall; the run then ends there.
+bool MetWall(RunState& state, const PageFetch& fetch) {
+  ProductState& product = state.Product;
+  const Wall wall = WallOf(product.PageText, product.Page, fetch.answer.finalAddress);
+  if (wall == Wall::kNone) return false;
+  // The product before has its pictures whole and in place before the run ends.
+  SettlePictures(state);
+  ProductMetWall(state, product.ProductIndex, wall == Wall::kRefusedNetwork);
+  StopAtWall(state, product.PageAddress, wall);
+  return true;
+}
+
+// The wall is a report of its own; anything else that is not the whole page is
+// told, though the product goes on with what arrived. A page that arrived whole
+// without a product is kept as it came, so that a layout no reader knows yet is
+// there to be looked at.
+void TellWhatIsMissing(RunState& state, const PageFetch& fetch) {
+  ProductState& product = state.Product;
+  const Text& address = product.PageAddress;
+  if (ReportPageFailure(state, PageFailure::Page::kProductPage, address, fetch.status,
+                        fetch.complete, fetch.answer)) {
+    return;
+  }
+  if (product.Page.dataTooLarge) {
+    ReportPagePartUnread(state, UnreadPart::kTooLarge, address,
+                         KeepUnreadPage(state, fetch.answer.body));
+  } else if (product.Page.title.empty()) {
+    ReportPageUntitled(state, address, KeepUnreadPage(state, fetch.answer.body));
+  } else {
+    product.PageReadWhole = true;
+  }
+}
+
+// The category folder and the product's own, named after its title (made safe for
+// the file system; the information file keeps it whole). Without a title the
+// product goes into the category folder itself.
+void MakeFolders(RunState& state) {
+  ProductState& product = state.Product;
+  product.ProductFolderName = ProductFolderNameOf(product.Page.title);
+  state.Ledger.products[product.ProductIndex].folderName = product.ProductFolderName;
+  MakeCategoryFolder(state);
+  if (!product.ProductFolderName.empty()) EnsureFolder(state, ProductFolder(state));
+  product.ProductFileStem = FileName(product.ProductId, ".txt");
 }
 
 }  // namespace
 
 bool ProductStep(RunState& state) {
-  ProductState& product = state.Product;
-  const Text& pageAddress = product.PageAddress;
-  // Asked for every product, so a value saved in the settings window during a run
-  // counts from the next product on. An exported cookie file gives the cookies
-  // for this page at this moment.
-  const std::shared_ptr<const CookieFileState> cookieFile = CurrentCookieFile(state.Context);
-  if (cookieFile->tooLarge && !state.CookieFileTooLargeTold) {
-    state.CookieFileTooLargeTold = true;
-    state.Events.Notice(CookieFileTooLargeMessage(state.Context));
-  }
-  product.CookieText = cookieFile->content.ValueFor(pageAddress, std::time(nullptr));
-  // Cookies always count as supplied, also when empty; the merged value written
-  // back into CookieText is never used, the next product reads the file again.
-  Text status;
-  bool pageComplete = false;
-  PaceProductPage(state);
-  PageAnswer answer;
-  // Until a page of the run has answered, a server that says nothing is told as no
-  // network, quickly and without retries: a seller should not wait minutes for it.
-  const int silentSeconds = state.ProductPageAnswered ? 0 : kFirstPageSilenceSeconds;
-  product.PageText =
-      ProductPageText(RequestPage(state, pageAddress, &product.CookieText, &status, &pageComplete,
-                                  &answer, ProductPageHeaders(state.Settings), silentSeconds),
-                      answer);
+  TakeCookies(state);
+  const PageFetch fetch = FetchPage(state);
   // A page the stop cut short is no failure of the network: the run's end tells of it.
+  if (state.Context.stop.Requested() || FoundNoNetwork(state, fetch)) return false;
+  ReadPage(state);
   if (state.Context.stop.Requested()) return false;
-  if (answer.answered) {
-    state.ProductPageAnswered = true;
-  } else if ((answer.connectionFailed || answer.silent) && !state.ProductPageAnswered) {
-    // The page still goes into the run's log: nothing the run learnt is lost.
-    ReportPageFailure(state, PageFailure::Page::kProductPage, pageAddress, status, pageComplete,
-                      answer);
-    StopWithoutNetwork(state);
-    return false;
-  }
-
-  // The page is read here once; the steps after this one take what they need from
-  // the product and never read the page again.
-  // A long page takes a while to read: the window stays answering either side.
-  state.Events.ProcessEvents();
-  product.Page = ReadProductPage(product.PageText, &state.Context.stop);
-  state.Events.ProcessEvents();
-  if (state.Context.stop.Requested()) return false;
-  state.Events.PageRead(product.Page.layout);
-  const Text& title = product.Page.title;
-  ProductProgress& progress = state.Products[product.ProductIndex];
-  progress.id = product.ProductId;
-  progress.link = pageAddress;
-  // The list gives the title as the supplier wrote it, for a seller to copy; the
-  // folder and the information file keep the form made safe as a name.
-  progress.title = product.Page.listing.title.empty() ? title : product.Page.listing.title;
-  progress.listing = product.Page.listing;
-  progress.itemNumber = product.Page.itemNumber;
-  progress.price = product.Page.price;
-  if (const Wall wall = WallOf(product.PageText, product.Page, answer.finalAddress);
-      wall != Wall::kNone) {
-    // The product before has its pictures whole and in place before the run ends.
-    SettlePictures(state);
-    ProductMetWall(state, product.ProductIndex, wall == Wall::kRefusedNetwork);
-    StopAtWall(state, pageAddress, wall);
-    return false;
-  }
-  // The wall is a report of its own; anything else that is not the whole page is
-  // told, though the product goes on with what arrived.
-  // A page that arrived whole without a product is kept as it came, so that a
-  // layout no reader knows yet is there to be looked at.
-  if (!ReportPageFailure(state, PageFailure::Page::kProductPage, pageAddress, status, pageComplete,
-                         answer)) {
-    if (product.Page.dataTooLarge) {
-      ReportPagePartUnread(state, UnreadPart::kTooLarge, pageAddress,
-                           KeepUnreadPage(state, answer.body));
-    } else if (title.empty()) {
-      ReportPageUntitled(state, pageAddress, KeepUnreadPage(state, answer.body));
-    } else {
-      product.PageReadWhole = true;
-    }
-  }
-
-  // The title stays whole for the information file; only the folder name is made
-  // safe for the file system.
-  product.ProductFolderName = ProductFolderNameOf(title);
-  progress.folderName = product.ProductFolderName;
-  MakeCategoryFolder(state);
-  const Text productFolder = ProductFolder(state);
-  // Without a title the products go into the category folder itself.
-  if (!product.ProductFolderName.empty()) EnsureFolder(state, productFolder);
-
-  static const Text kInfoSuffix = ".txt";
-  product.ProductFileStem = FileName(product.ProductId, kInfoSuffix);
-  state.Events.ProductFiled(product, pageComplete);
+  state.Events.PageRead(state.Product.Page.layout);
+  EnterInLedger(state);
+  if (MetWall(state, fetch)) return false;
+  TellWhatIsMissing(state, fetch);
+  MakeFolders(state);
+  state.Events.ProductFiled(state.Product, fetch.complete);
   return true;
 }
 

@@ -39,7 +39,7 @@ bool ReportPageFailure(RunState& state, PageFailure::Page page, const Text& addr
     CountProductFailure(state, state.Product.ProductIndex, ProductFailure::kStopped);
     failure.cutOff = false;
     failure.stopped = true;
-    state.Failures.PageFailed(failure);
+    state.Ledger.failures.PageFailed(failure);
     state.Events.PageFailed(failure);
     return true;
   }
@@ -48,24 +48,24 @@ bool ReportPageFailure(RunState& state, PageFailure::Page page, const Text& addr
     failure.received = static_cast<long long>(answer.body.size());
     failure.expected = AnnouncedLength(answer.headers);
   }
-  state.Failures.PageFailed(failure);
+  state.Ledger.failures.PageFailed(failure);
   state.Events.PageFailed(failure);
   return true;
 }
 
 void ReportPageUntitled(RunState& state, const Text& address, const Text& keptPage) {
   CountProductFailure(state, state.Product.ProductIndex, ProductFailure::kUnread);
-  state.Failures.PageUntitled(address, keptPage);
+  state.Ledger.failures.PageUntitled(address, keptPage);
   state.Events.PageUntitled(address, keptPage);
 }
 
 void ReportLinkWithoutId(RunState& state, const Text& line) {
-  state.Failures.LinkWithoutId(line);
+  state.Ledger.failures.LinkWithoutId(line);
   state.Events.LinkWithoutId(line);
 }
 
 void ReportShareLinkUnresolved(RunState& state, const Text& address) {
-  state.Failures.ShareLinkUnresolved(address);
+  state.Ledger.failures.ShareLinkUnresolved(address);
   state.Events.ShareLinkUnresolved(address);
 }
 
@@ -74,20 +74,20 @@ void ReportPagePartUnread(RunState& state, UnreadPart what, const Text& address,
   CountProductFailure(
       state, state.Product.ProductIndex,
       what == UnreadPart::kTooLarge ? ProductFailure::kTooLarge : ProductFailure::kNoMainPicture);
-  state.Failures.PagePartUnread(what, address, keptPage);
+  state.Ledger.failures.PagePartUnread(what, address, keptPage);
   state.Events.PagePartUnread(what, address, keptPage);
 }
 
 void ReportPictureFailure(RunState& state, int product, const PictureFailure& failure) {
   CountProductFailure(state, product, ProductFailure::kPicture);
-  state.Failures.PictureFailed(failure);
+  state.Ledger.failures.PictureFailed(failure);
   state.Events.PictureFailed(failure);
 }
 
 void ReportNotWritten(RunState& state, int product, const Text& path, bool folder,
                       const std::error_code& why) {
   CountProductFailure(state, product, ProductFailure::kWrite);
-  if (!state.Failures.NotWritten(path, folder, why).empty()) {
+  if (!state.Ledger.failures.NotWritten(path, folder, why).empty()) {
     state.Events.NotWritten(path, folder, why);
   }
 }

@@ -112,9 +112,47 @@ struct ProductState {
 };
 // NOLINTEND(readability-identifier-naming)
 
-// The working values of one collection run, created empty when the run starts and
-// released when it ends. The steps read and fill its fields.
-// NOLINTBEGIN(readability-identifier-naming): the fields bear the names the run's
+// The pictures the run has asked for and written: settled in the order asked, so
+// that the files are the same however many come at once.
+struct PictureQueue {
+  // The run's download engine, which the run settles the steps' pictures from while
+  // it goes on; null when a step runs on its own, which then brings one for its
+  // pictures and settles them before it returns.
+  TransferEngine* engine = nullptr;
+  std::deque<PendingPicture> pending;
+  // Every picture file this run has written: its path, and the address of the
+  // picture written there whole (empty for a placeholder or a part). A file this
+  // run wrote holds no picture worth keeping for another product.
+  std::map<Text, Text> written;
+};
+
+// What the run owes an account of: how far each product has come, and what failed.
+struct RunLedger {
+  // The products not yet finished, by ProductIndex.
+  std::map<int, ProductProgress> products;
+  // What failed, for the collector's lines, the app's box and the run's log.
+  FailureReport failures;
+};
+
+// How the run treats the marketplace's product pages across products: their pace,
+// and what the first ones told of the network.
+struct PageTraffic {
+  std::mt19937 random{std::random_device{}()};
+  // When the last product page request started.
+  std::optional<std::chrono::steady_clock::time_point> lastStart;
+  // A cookie file too large to read is told once a run, not once a product.
+  bool cookieFileTooLargeTold = false;
+  // Some product page of this run heard from a server; until then a page that fails
+  // at the connection means the network is down (the version text, description
+  // documents and pictures prove nothing about the marketplace).
+  bool answered = false;
+  // The product step stopped the run for that.
+  bool networkDown = false;
+};
+
+// One collection run's working values, by owner: made when the run starts and
+// released when it ends. Each step takes the part it works on.
+// NOLINTBEGIN(readability-identifier-naming): the parts bear the names the run's
 // steps are written in.
 struct RunState {
   RunState(const RunRequest& request, RunObserver& events)
@@ -129,43 +167,18 @@ struct RunState {
   RunObserver& Events;
   // The front end's pending events, let through while a request waits.
   ObserverPump Pump{Events};
-  Text CategoryFolder;  // relative to the run directory, always ends with a separator
-  Text RemoteVersionText;
-  Text LocalVersionText;
-  std::vector<ProductLink> Links;  // the link box's products, in order
-  int ProductCount = 0;
-  // The product the run is at.
-  ProductState Product;
-  // Every picture file this run has written: its path, and the address of the
-  // picture written there whole (empty for a placeholder or a part). A file this
-  // run wrote holds no picture worth keeping for another product.
-  std::map<Text, Text> PicturesWritten;
   // Given by the collector (its options over the file), read from the file by the app.
   RunSettings Settings;
-
-  // The run's download engine, which the run settles the steps' pictures from while
-  // it goes on; null when a step runs on its own, which then brings one for its
-  // pictures and settles them before it returns.
-  TransferEngine* Engine = nullptr;
-  std::deque<PendingPicture> PendingPictures;
-  std::mt19937 Random{std::random_device{}()};
-  // What failed, for the collector's lines, the app's box and the run's log.
-  FailureReport Failures;
-  // The products whose pictures are still to be settled, by ProductIndex.
-  std::map<int, ProductProgress> Products;
+  Text CategoryFolder;  // relative to the run directory, always ends with a separator
   // The folders the run writes into whose leftovers of runs that ended mid-way
   // have been removed (SweepFolder).
   std::set<Text> SweptFolders;
-  // When the last product page request started.
-  std::optional<std::chrono::steady_clock::time_point> LastPageStart;
-  // A cookie file too large to read is told once a run, not once a product.
-  bool CookieFileTooLargeTold = false;
-  // Some product page of this run heard from a server; until then a page that fails
-  // at the connection means the network is down (the version text, description
-  // documents and pictures prove nothing about the marketplace).
-  bool ProductPageAnswered = false;
-  // The product step stopped the run for that.
-  bool NetworkDown = false;
+
+  PictureQueue Pictures;
+  RunLedger Ledger;
+  PageTraffic Pages;
+  // The product the run is at.
+  ProductState Product;
 };
 // NOLINTEND(readability-identifier-naming)
 

@@ -12,13 +12,13 @@ void SavePictures(RunState& state, const std::vector<PictureJob>& jobs) {
   // A step that runs on its own brings an engine for its pictures, and settles them
   // before it returns, as a run that does not defer them does.
   std::unique_ptr<TransferEngine> own;
-  if (state.Engine == nullptr) {
+  if (state.Pictures.engine == nullptr) {
     own = NewRunEngine(state);
-    state.Engine = own.get();
+    state.Pictures.engine = own.get();
   }
   for (const PictureJob& job : jobs) QueuePicture(state, job.address, job.path);
   if (own) SettlePictures(state);
-  if (own) state.Engine = nullptr;
+  if (own) state.Pictures.engine = nullptr;
 }
 
 std::vector<PictureJob> NumberedPictureJobs(const std::vector<Text>& addresses,

@@ -37,7 +37,7 @@ Text SharedProduct(RunState& state, const Text& shareAddress) {
     Text location;
     const Text body = HttpRequest(address, {.noRedirect = true,
                                             .redirectLocation = &location,
-                                            .engine = state.Engine,
+                                            .engine = state.Pictures.engine,
                                             .stop = &state.Context.stop,
                                             .events = &state.Pump,
                                             .bodyCap = state.Context.transfers.bodyCap});

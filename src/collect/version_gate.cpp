@@ -16,20 +16,18 @@ bool VersionGate(RunState& state) {
   // A build without a web host of its own has nobody to ask; a request to a host
   // that does not exist would end every run with the network message.
   if (!HasUpdateChannel()) return true;
-  state.RemoteVersionText =
-      HttpRequest(VersionTextAddress(), {.engine = state.Engine,
+  const Text remote =
+      HttpRequest(VersionTextAddress(), {.engine = state.Pictures.engine,
                                          .stop = &state.Context.stop,
                                          .events = &state.Pump,
                                          .bodyCap = state.Context.transfers.bodyCap});
-  state.LocalVersionText = kLocalVersion;
-
-  if (state.RemoteVersionText.empty()) {
+  if (remote.empty()) {
     state.Events.GateStopped(GateStop::kNoAnswer, {});
     return false;
   }
   // Strictly greater: an equal number, or an answer that is no number at all
   // (an error page), lets the run go on.
-  if (ToInteger(state.RemoteVersionText) > ToInteger(state.LocalVersionText)) {
+  if (ToInteger(remote) > ToInteger(kLocalVersion)) {
     state.Events.GateStopped(GateStop::kNewVersion, ReleasePageAddress());
     return false;
   }

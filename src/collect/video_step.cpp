@@ -30,16 +30,17 @@ void VideoStep(RunState& state) {
   // an earlier one or leaves an empty file, in the order it was asked for. A step
   // that runs on its own brings an engine, as SavePictures does.
   std::unique_ptr<TransferEngine> own;
-  if (state.Engine == nullptr) {
+  if (state.Pictures.engine == nullptr) {
     own = NewRunEngine(state);
-    state.Engine = own.get();
+    state.Pictures.engine = own.get();
   }
-  state.PendingPictures.push_back({state.Engine->SubmitPicture(address, path, kVideoBodyCap),
-                                   address, path, state.Product.ProductIndex});
+  state.Pictures.pending.push_back(
+      {state.Pictures.engine->SubmitPicture(address, path, kVideoBodyCap), address, path,
+       state.Product.ProductIndex});
   ProductPictureQueued(state, state.Product.ProductIndex);
   if (own) {
     SettlePictures(state);
-    state.Engine = nullptr;
+    state.Pictures.engine = nullptr;
   }
 }
 
