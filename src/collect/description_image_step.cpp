@@ -2,6 +2,7 @@
 #include "collect/description_document.h"
 #include "collect/page_request.h"
 #include "collect/page_yield.h"
+#include "collect/picture_folders.h"
 #include "collect/product_folder.h"
 #include "collect/product_progress.h"
 #include "collect/run_failures.h"
@@ -29,7 +30,7 @@ std::vector<Text> DocumentPictures(DescriptionForm form, const Text& document,
 
 void DescriptionImageStep(RunState& state) {
   if (!BoxTicked(state, CheckBox::kDescriptionImages)) return;
-  const Text folder = PrepareImageFolder(state, "详情图"_gbk);
+  const Text folder = PrepareImageFolder(state, PictureFolderText(PictureFolder::kDescription));
 
   // The page only names the description document; its pictures stand in there.
   const Text& documentAddress = state.Product.Page.descriptionAddress;

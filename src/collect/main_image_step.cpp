@@ -1,4 +1,5 @@
 #include "base/gbk.h"
+#include "collect/picture_folders.h"
 #include "collect/product_folder.h"
 #include "collect/product_progress.h"
 #include "collect/run_failures.h"
@@ -11,7 +12,7 @@ namespace tessaly {
 
 void MainImageStep(RunState& state) {
   if (!BoxTicked(state, CheckBox::kMainImages)) return;
-  const Text folder = PrepareImageFolder(state, "主图"_gbk);
+  const Text folder = PrepareImageFolder(state, PictureFolderText(PictureFolder::kMain));
 
   const ProductState& product = state.Product;
   // A page read whole without the main pictures its layout always has has changed

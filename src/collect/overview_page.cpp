@@ -5,12 +5,13 @@
 #include <map>
 
 #include "base/gbk.h"
+#include "collect/picture_folders.h"
 
 namespace tessaly {
 namespace {
 
-constexpr char kMainFolder[] = "主图";
-constexpr char kSkuFolder[] = "SKU图";
+constexpr const char* kMainFolder = PictureFolderName(PictureFolder::kMain);
+constexpr const char* kSkuFolder = PictureFolderName(PictureFolder::kSku);
 
 // Fixed boxes: the page lays out at once, and a picture of any size costs the same room.
 constexpr char kStyle[] = R"(

@@ -14,6 +14,7 @@
 #include "collect/listing_tables.h"
 #include "collect/overview_page.h"
 #include "collect/page_yield.h"
+#include "collect/picture_folders.h"
 #include "collect/product_list.h"
 #include "collect/run_failures.h"
 #include "text/text_primitives.h"
@@ -88,10 +89,10 @@ ProductListRow RowOf(const ProductProgress& product, const FolderFiles& filesIn)
     return static_cast<int>(filesIn(row.folder.empty() ? kind : row.folder + "/" + kind).size());
   };
   if (!product.metWall) {
-    row.mainPictures = count("主图");
-    row.skuPictures = count("SKU图");
-    row.descriptionPictures = count("详情图");
-    row.videos = count("主图视频");
+    row.mainPictures = count(PictureFolderName(PictureFolder::kMain));
+    row.skuPictures = count(PictureFolderName(PictureFolder::kSku));
+    row.descriptionPictures = count(PictureFolderName(PictureFolder::kDescription));
+    row.videos = count(PictureFolderName(PictureFolder::kVideo));
   }
   row.state = StateOf(product);
   row.time = LocalTimeText(product.finished);
@@ -123,8 +124,10 @@ void AddListingRows(ListingRows& rows, const ProductProgress& product, const Pro
   const bool skuPictures = product.boxes.size() > 1 && product.boxes[1] == '1';
   std::set<std::string> pictures;
   if (skuPictures) {
-    for (std::string& name : filesIn(row.folder.empty() ? "SKU图" : row.folder + "/SKU图"))
+    const std::string sku = PictureFolderName(PictureFolder::kSku);
+    for (std::string& name : filesIn(row.folder.empty() ? sku : row.folder + "/" + sku)) {
       pictures.insert(std::move(name));
+    }
   }
   for (const ListedOption& option : product.listing.options) {
     std::string picture;

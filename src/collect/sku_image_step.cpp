@@ -1,5 +1,6 @@
 #include "base/file_primitives.h"
 #include "base/gbk.h"
+#include "collect/picture_folders.h"
 #include "collect/product_folder.h"
 #include "collect/product_progress.h"
 #include "collect/save_image.h"
@@ -10,7 +11,7 @@ namespace tessaly {
 
 void SkuImageStep(RunState& state) {
   if (!BoxTicked(state, CheckBox::kSkuImages)) return;
-  const Text folder = PrepareImageFolder(state, "SKU图"_gbk);
+  const Text folder = PrepareImageFolder(state, PictureFolderText(PictureFolder::kSku));
 
   std::vector<PictureJob> jobs;
   for (const SkuPicture& picture : state.Product.Page.skus) {

@@ -3,6 +3,7 @@
 
 #include "base/file_primitives.h"
 #include "base/gbk.h"
+#include "collect/picture_folders.h"
 #include "collect/picture_queue.h"
 #include "collect/product_folder.h"
 #include "collect/product_progress.h"
@@ -22,7 +23,7 @@ constexpr std::size_t kVideoBodyCap = std::size_t{512} << 20;
 
 void VideoStep(RunState& state) {
   if (!state.Settings.video || state.Product.Page.videoAddress.empty()) return;
-  const Text folder = PrepareImageFolder(state, "主图视频"_gbk);
+  const Text folder = PrepareImageFolder(state, PictureFolderText(PictureFolder::kVideo));
   const Text& address = state.Product.Page.videoAddress;
   const Text path = ConcatText(folder, kPathSeparator, "1.mp4");
 
