@@ -16,8 +16,6 @@
 namespace tessaly::cli {
 namespace {
 
-constexpr int kMessageBoxOk = 1;
-
 // Message boxes break lines with "\r\n"; a terminal wants "\n" alone.
 std::string TerminalText(const Text& gbk) {
   std::string text = GbkToUtf8(gbk);

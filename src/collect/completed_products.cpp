@@ -82,7 +82,7 @@ void CompletedRecord::Read() {
   if (read_) return;
   read_ = true;
   const Bytes bytes = ReadAppendedFile(CompletedRecordPath(state_), &state_.Context.files);
-  lineBreakDue_ = !bytes.empty() && bytes.back() != '\n';
+  line_break_due_ = !bytes.empty() && bytes.back() != '\n';
   for (const std::string_view line : LinesOf(bytes)) {
     const std::string_view key = KeyOf(line);
     if (!key.empty() && !products_.emplace(key).second) superseded_ = true;
@@ -100,22 +100,22 @@ void CompletedRecord::ProductFinished(const ProductProgress& progress) {
   const Text path = CompletedRecordPath(state_);
   const std::string key = RecordKey(progress.id, progress.boxes);
   const std::string line =
-      (lineBreakDue_ ? "\r\n" : "") + key + LocalTimeText(std::time(nullptr)) + "\r\n";
+      (line_break_due_ ? "\r\n" : "") + key + LocalTimeText(std::time(nullptr)) + "\r\n";
   std::error_code why;
   const bool appended =
       AppendToFile(path, Bytes(line.begin(), line.end()), &state_.Context.files, &why);
   if (appended) {
-    lineBreakDue_ = false;
+    line_break_due_ = false;
     // The product's earlier line for the same boxes gives way to this one.
     if (!products_.insert(key).second) superseded_ = true;
     return;
   }
   // Part of the line may have been written.
-  lineBreakDue_ = true;
+  line_break_due_ = true;
   // A later run would fetch the product again, as if it were not complete: told as
   // any file that could not be written, once however many products it would hold.
-  if (!failureTold_) {
-    failureTold_ = true;
+  if (!failure_told_) {
+    failure_told_ = true;
     ReportNotWritten(state_, progress.index, path, false, why);
   }
 }

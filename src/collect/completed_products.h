@@ -48,8 +48,8 @@ class CompletedRecord : public RunObserver {
   bool superseded_ = false;
   // The record may end in part of a line (a write cut short, a hand edit): the next
   // line begins on a line of its own.
-  bool lineBreakDue_ = false;
-  bool failureTold_ = false;  // a record that cannot be written is told once a run
+  bool line_break_due_ = false;
+  bool failure_told_ = false;  // a record that cannot be written is told once a run
 };
 
 }  // namespace tessaly

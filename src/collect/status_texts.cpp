@@ -6,8 +6,8 @@
 namespace tessaly::status_texts {
 
 const Text& Started() {
-  static const Text text = "程序启动......"_gbk;
-  return text;
+  static const Text kText = "程序启动......"_gbk;
+  return kText;
 }
 
 Text Progress(int count, int index) {
@@ -18,31 +18,31 @@ Text Progress(int count, int index) {
 }
 
 const Text& Finished() {
-  static const Text text = "下载完毕,点击查看！"_gbk;
-  return text;
+  static const Text kText = "下载完毕,点击查看！"_gbk;
+  return kText;
 }
 
 const Text& NoProductId() {
-  static const Text text = "未检测到宝贝ID"_gbk;
-  return text;
+  static const Text kText = "未检测到宝贝ID"_gbk;
+  return kText;
 }
 
 const Text& Wall() {
-  static const Text text = "遇到防采集，请更新cookies"_gbk;
-  return text;
+  static const Text kText = "遇到防采集，请更新cookies"_gbk;
+  return kText;
 }
 
 const Text& RefusedNetwork() {
   // New cookies would not help: sending the seller to the settings again and again
   // would only send them in circles.
-  static const Text text =
+  static const Text kText =
       "遇到防采集：当前网络被拒绝访问，更新 Cookie 无用，请稍后再试或更换网络"_gbk;
-  return text;
+  return kText;
 }
 
 const Text& NoNetwork() {
-  static const Text text = "网络似乎有问题！"_gbk;
-  return text;
+  static const Text kText = "网络似乎有问题！"_gbk;
+  return kText;
 }
 
 Text NewVersion(const Text& release) { return ConcatText("有新版本了，建议更新\r\n"_gbk, release); }
