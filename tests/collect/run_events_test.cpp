@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,7 +28,12 @@ class EventLog : public RunObserver {
   void ProductFiled(const ProductState& product, bool pageWhole) override {
     lines.push_back("filed:" + GbkToUtf8(product.ProductId) + (pageWhole ? "" : " (part)"));
   }
-  void PictureSaved(const Text& path) override { pictures.insert(GbkToUtf8(path)); }
+  // With "/" between the levels on either system.
+  void PictureSaved(const Text& path) override {
+    std::string shown = GbkToUtf8(path);
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    pictures.insert(shown);
+  }
   void ProductFinished(const ProductProgress& progress) override {
     finished.push_back(GbkToUtf8(progress.id) + (progress.metWall ? " (wall)" : "") +
                        (progress.failures > 0 ? " (incomplete)" : ""));
