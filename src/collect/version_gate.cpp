@@ -21,7 +21,9 @@ bool VersionGate(RunState& state) {
       HttpRequest(VersionTextAddress(), {.engine = state.Engine,
                                          .stop = &state.Context.stop,
                                          .events = &window,
-                                         .bodyCap = state.Context.transfers.bodyCap});
+                                         .bodyCap = state.Context.transfers.bodyCap,
+                                         .seams = state.Context.transfers.seams})
+          .text;
   state.LocalVersionText = kLocalVersion;
 
   if (state.RemoteVersionText.empty()) {

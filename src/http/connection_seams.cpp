@@ -1,20 +1,15 @@
 #include "http/connection_seams.h"
 
-#include <cstdlib>
-
 #include "text/text_primitives.h"
 
 namespace tessaly {
 
-ConnectionSeams ReadConnectionSeams() {
-  ConnectionSeams seams;
-  if (const char* connectTo = std::getenv("TESSALY_CONNECT_TO")) {
-    for (const Text& entry : SplitText(connectTo, ",")) {
-      if (!entry.empty()) seams.connectTo.push_back(entry);
-    }
+std::vector<std::string> ConnectToEntries(const std::string& list) {
+  std::vector<std::string> entries;
+  for (const Text& entry : SplitText(list, ",")) {
+    if (!entry.empty()) entries.push_back(entry);
   }
-  if (const char* caFile = std::getenv("TESSALY_CA_FILE")) seams.caFile = caFile;
-  return seams;
+  return entries;
 }
 
 bool ApplyConnectionSeams(CURL* easy, const ConnectionSeams& seams, CurlList& connectTo) {
@@ -42,6 +37,6 @@ bool ApplyConnectionSeams(CURL* easy, const ConnectionSeams& seams, CurlList& co
   return true;
 }
 
-bool PageAddressesMayBePrivate() { return !ReadConnectionSeams().connectTo.empty(); }
+bool PageAddressesMayBePrivate(const ConnectionSeams& seams) { return !seams.connectTo.empty(); }
 
 }  // namespace tessaly
