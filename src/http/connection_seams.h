@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "http/curl_handles.h"
-
 // Where a program's connections really go, for tests and demonstrations that keep
 // the real addresses (https://detail.1688.com/…) while the connections go to
 // loopback servers. A program's main reads them once from its environment (the
@@ -27,8 +25,5 @@ std::vector<std::string> ConnectToEntries(const std::string& list);
 // Whether addresses a page names may lead to this machine or a private network:
 // only while the connect-to seam leads the connections to loopback servers.
 bool PageAddressesMayBePrivate(const ConnectionSeams& seams);
-
-// Applies the seams to a transfer; `connectTo` must outlive the transfer.
-bool ApplyConnectionSeams(CURL* easy, const ConnectionSeams& seams, CurlList& connectTo);
 
 }  // namespace tessaly
