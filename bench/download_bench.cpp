@@ -63,7 +63,6 @@ long long FetchPictures(tessaly::TransferEngine& engine, const std::filesystem::
 int main() {
   using tessaly::testing::FixtureServer;
   FixtureServer server;
-  tessaly::testing::ScopedSeams seams(server);
 
   std::string image(kImageSize, '\0');
   std::mt19937 random(7);
@@ -85,7 +84,8 @@ int main() {
   double engineSeconds = 0;
   {
     const tessaly::StopSignal never;
-    tessaly::TransferEngine engine(/*jobs=*/1, /*retries=*/0, never);
+    tessaly::TransferEngine engine(/*jobs=*/1, /*retries=*/0, never,
+                                   tessaly::testing::LimitsFor(server));
     // One picture first, so that both runs start after the server's first handshake.
     const long long first = FetchPictures(engine, work, 0, 0);
     const auto start = Clock::now();

@@ -19,9 +19,9 @@ void InitializeConsole();
 // Whether the stream is an interactive terminal or console.
 bool IsTerminal(std::FILE* stream);
 // Whether the stream is a terminal that acts on escape sequences rather than
-// showing them: not a "dumb" terminal; on Windows, a console that took virtual
-// terminal processing.
-bool ShowsEscapes(std::FILE* stream);
+// showing them: not a "dumb" terminal (`terminalType`, as TERM names it); on
+// Windows, a console that took virtual terminal processing.
+bool ShowsEscapes(std::FILE* stream, std::string_view terminalType);
 
 // Writes UTF-8 text. On a Windows console it goes out as UTF-16, so Chinese shows
 // whatever the console's code page; into a pipe or a file it stays UTF-8.

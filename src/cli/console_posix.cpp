@@ -1,6 +1,5 @@
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <string_view>
 
 #include <unistd.h>
@@ -28,9 +27,8 @@ void InitializeConsole() {}
 
 bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
 
-bool ShowsEscapes(std::FILE* stream) {
-  const char* terminal = std::getenv("TERM");
-  return IsTerminal(stream) && (terminal == nullptr || std::string_view(terminal) != "dumb");
+bool ShowsEscapes(std::FILE* stream, std::string_view terminalType) {
+  return IsTerminal(stream) && terminalType != "dumb";
 }
 
 // Flushed at once, so a failed write shows here and leaves nothing buffered that

@@ -44,7 +44,7 @@ void InitializeConsole() {
 
 bool IsTerminal(std::FILE* stream) { return ::_isatty(::_fileno(stream)) != 0; }
 
-bool ShowsEscapes(std::FILE* stream) {
+bool ShowsEscapes(std::FILE* stream, std::string_view /*terminalType*/) {
   if (stream == stdout) return escapes_shown[0];
   if (stream == stderr) return escapes_shown[1];
   return false;

@@ -1,5 +1,6 @@
 // tessaly-collect: the app's collection run without a window.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -20,6 +21,7 @@
 #include "cli/run_inputs.h"
 #include "cli/stop_signals.h"
 #include "collect/collection_run.h"
+#include "collect/run_environment.h"
 #include "collect/run_settings.h"
 
 namespace tessaly::cli {
@@ -105,7 +107,7 @@ std::string Summary(const RunContext& context, const ConsoleObserver::Tally& tal
 
 // Every input is checked before the run starts, so a run never begins on
 // something it cannot use and nothing is fetched in vain.
-int Collect(RunContext& context, const Options& options) {
+int Collect(RunContext& context, const Options& options, const std::string& terminalType) {
   if (!FitsGbk(options.category)) {
     return Fail(kExitUsage,
                 InLanguage("--category: the name has characters the run cannot use in folder "
@@ -147,7 +149,7 @@ int Collect(RunContext& context, const Options& options) {
   Text links;
   if (!ReadLinks(options.linksFile, links, error)) return Fail(kExitNoInput, error);
 
-  ProgressDisplay display(stdout, stderr, IsTerminal(stdout), ShowsEscapes(stdout));
+  ProgressDisplay display(stdout, stderr, IsTerminal(stdout), ShowsEscapes(stdout, terminalType));
   if (created)
     display.Note(InLanguage("created the run directory ", "已创建运行文件夹 ") + runDirectory);
   RunRequest request{.links = std::move(links),
@@ -170,14 +172,23 @@ int Collect(RunContext& context, const Options& options) {
   return ExitCodeFor(end, tally.failures > 0);
 }
 
-int Main(RunContext& context, const std::vector<std::string>& arguments) {
+// `terminalType`: what TERM names, empty when it is not set.
+int Main(RunContext& context, const std::vector<std::string>& arguments,
+         const std::string& terminalType) {
   const ParsedOptions parsed = ParseOptions(arguments);
   if (!parsed.error.empty()) return Fail(kExitUsage, parsed.error);
   if (parsed.options.help) {
     PrintUsage(stdout);
     return kExitFinished;
   }
-  return Collect(context, parsed.options);
+  return Collect(context, parsed.options, terminalType);
+}
+
+// The environment is read here and nowhere else: its seams and language go into the
+// context, before anything is worded.
+void ReadEnvironment(RunContext& context) {
+  ReadRunEnvironment(context, [](const char* name) { return std::getenv(name); });
+  SetChineseUser(context.chineseUser);
 }
 
 }  // namespace
@@ -194,7 +205,8 @@ int wmain(int argc, wchar_t** argv) {
   // Made before the run and kept until the very end: a signal may still request
   // its stop while the summary is written.
   tessaly::RunContext context;
-  const int code = tessaly::cli::Main(context, arguments);
+  tessaly::cli::ReadEnvironment(context);
+  const int code = tessaly::cli::Main(context, arguments, {});
   std::fflush(stdout);
   std::fflush(stderr);
   tessaly::cli::ProgramFinished();
@@ -207,6 +219,9 @@ int main(int argc, char** argv) {
   // Made before the run and kept until the very end: a signal may still request
   // its stop while the summary is written.
   tessaly::RunContext context;
-  return tessaly::cli::Main(context, std::vector<std::string>(argv + 1, argv + argc));
+  tessaly::cli::ReadEnvironment(context);
+  const char* terminal = std::getenv("TERM");
+  return tessaly::cli::Main(context, std::vector<std::string>(argv + 1, argv + argc),
+                            terminal != nullptr ? terminal : "");
 }
 #endif

@@ -24,38 +24,42 @@ Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* stat
     answer->silent = HeardNothing(outcome);
   };
   for (int attempt = 1;; ++attempt) {
-    Text sent = cookies != nullptr ? *cookies : Text();
     // A try that fails early writes no body: none of an earlier try may be left.
     if (answer != nullptr) *answer = PageAnswer{};
-    TryOutcome outcome;
-    Text page =
-        HttpRequest(address, {.cookies = cookies != nullptr ? &sent : nullptr,
-                              .extraHeaders = extraHeaders,
-                              .responseHeaders = answer != nullptr ? &answer->headers : nullptr,
-                              .timeoutSeconds = silentSeconds,
-                              .status = status,
-                              .responseBytes = answer != nullptr ? &answer->body : nullptr,
-                              .complete = complete,
-                              .outcome = &outcome,
-                              .engine = state.Pictures.engine,
-                              .stop = &state.Context.stop,
-                              .events = &state.Pump,
-                              .bodyCap = state.Context.transfers.bodyCap,
-                              .pageAddress = from == AddressFrom::kPage});
+    Response response = HttpRequest(address, {.cookies = cookies,
+                                              .extraHeaders = extraHeaders,
+                                              .timeoutSeconds = silentSeconds,
+                                              .engine = state.Pictures.engine,
+                                              .stop = &state.Context.stop,
+                                              .events = &state.Pump,
+                                              .bodyCap = state.Context.transfers.bodyCap,
+                                              .pageAddress = from == AddressFrom::kPage,
+                                              .seams = state.Context.transfers.seams});
+    if (status != nullptr) *status = StatusText(response);
+    if (response.answered) {
+      if (complete != nullptr) *complete = response.complete;
+      if (answer != nullptr) {
+        answer->headers = response.headers;
+        answer->body = std::move(response.body);
+      }
+    }
+    const TryOutcome outcome = response.outcome.value_or(TryOutcome{});
+    Text page = std::move(response.text);
     heardFromServer = heardFromServer || ServerAnswered(outcome);
     const bool again = IsTransient(outcome) && attempt < tries &&
                        !(silentSeconds > 0 && HeardNothing(outcome)) &&
                        !state.Context.stop.Requested();
     if (!again) {
-      if (cookies != nullptr) *cookies = sent;
+      if (cookies != nullptr && response.answered) *cookies = response.cookies;
       tell(outcome);
       const bool answered = outcome.chain.end == ChainEnd::kResponse && outcome.httpStatus < 400;
       if (attempt > 1 && answered) state.Events.RequestRecovered(address);
       return page;
     }
     state.Events.RequestRetried(address, DescribeFailure(outcome), attempt + 1, tries);
-    if (!state.Context.stop.WaitFor(
-            RetryWait(attempt + 1, outcome.retryAfter, state.Pages.random))) {
+    if (!state.Context.stop.WaitFor(RetryWait(attempt + 1, outcome.retryAfter,
+                                              state.Context.transfers.retryUnitMs,
+                                              state.Pages.random))) {
       tell(outcome);
       return page;
     }

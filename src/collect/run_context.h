@@ -37,10 +37,14 @@ struct RunContext {
   CookiePageAddress cookiePage;
   // The cookie file as the runs last read it.
   CookieFileCache cookieCache;
-  // The bounds of the runs' transfers and the seams of their files: the defaults
-  // and none, but in tests.
+  // The bounds of the runs' transfers, where they connect and how long they wait
+  // between tries, and the seams of their files: the defaults, the real network and
+  // none, but in tests and demonstrations (ReadRunEnvironment).
   TransferLimits transfers;
   FileSeams files;
+  // The language the program words its texts in, as the front end found it at its
+  // start; it is the user's, so the front end also tells it to SetChineseUser.
+  bool chineseUser = false;
 };
 
 }  // namespace tessaly

@@ -34,15 +34,15 @@ Text SharedProduct(RunState& state, const Text& shareAddress) {
   for (int redirects = 0;; ++redirects) {
     if (!IsMarketplaceAddress(address)) return {};
     if (Text id = SharedProductId(address, {}); !id.empty()) return id;
-    Text location;
-    const Text body = HttpRequest(address, {.noRedirect = true,
-                                            .redirectLocation = &location,
-                                            .engine = state.Pictures.engine,
-                                            .stop = &state.Context.stop,
-                                            .events = &state.Pump,
-                                            .bodyCap = state.Context.transfers.bodyCap});
+    const Response response = HttpRequest(address, {.noRedirect = true,
+                                                    .engine = state.Pictures.engine,
+                                                    .stop = &state.Context.stop,
+                                                    .events = &state.Pump,
+                                                    .bodyCap = state.Context.transfers.bodyCap,
+                                                    .seams = state.Context.transfers.seams});
     if (state.Context.stop.Requested()) return {};
-    if (location.empty()) return SharedProductId({}, body);
+    const Text location = response.location.value_or(Text());
+    if (location.empty()) return SharedProductId({}, response.text);
     if (redirects == kMostRedirects) return {};
     address = ResolvedAddress(address, location);
   }

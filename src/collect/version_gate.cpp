@@ -16,11 +16,12 @@ bool VersionGate(RunState& state) {
   // A build without a web host of its own has nobody to ask; a request to a host
   // that does not exist would end every run with the network message.
   if (!HasUpdateChannel()) return true;
-  const Text remote =
-      HttpRequest(VersionTextAddress(), {.engine = state.Pictures.engine,
-                                         .stop = &state.Context.stop,
-                                         .events = &state.Pump,
-                                         .bodyCap = state.Context.transfers.bodyCap});
+  const Text remote = HttpRequest(VersionTextAddress(), {.engine = state.Pictures.engine,
+                                                         .stop = &state.Context.stop,
+                                                         .events = &state.Pump,
+                                                         .bodyCap = state.Context.transfers.bodyCap,
+                                                         .seams = state.Context.transfers.seams})
+                          .text;
   if (remote.empty()) {
     state.Events.GateStopped(GateStop::kNoAnswer, {});
     return false;

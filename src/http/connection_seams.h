@@ -3,29 +3,27 @@
 #include <string>
 #include <vector>
 
-#include "http/curl_handles.h"
-
-// Two environment variables let tests and demonstrations keep the real addresses
-// (https://detail.1688.com/…) while the connections go to loopback servers:
-//   TESSALY_CONNECT_TO  comma-separated "HOST:PORT:CONNECT-TO-HOST:CONNECT-TO-PORT"
-//                       entries (libcurl's connect-to form, HOST may be empty);
-//   TESSALY_CA_FILE     a PEM bundle trusted instead of the system's.
-// Both are read again at every request, so a test can point one process at
-// several servers in turn.
+// Where a program's connections really go, for tests and demonstrations that keep
+// the real addresses (https://detail.1688.com/…) while the connections go to
+// loopback servers. A program's main reads them once from its environment (the
+// development variables TESSALY_CONNECT_TO and TESSALY_CA_FILE) and hands them down
+// with the run's context; nothing below asks the environment. None: the real
+// network.
 namespace tessaly {
 
 struct ConnectionSeams {
+  // "HOST:PORT:CONNECT-TO-HOST:CONNECT-TO-PORT" entries, libcurl's connect-to form
+  // (HOST may be empty: any host).
   std::vector<std::string> connectTo;
+  // A PEM bundle trusted instead of the system's; empty: the system's.
   std::string caFile;
 };
 
-ConnectionSeams ReadConnectionSeams();
+// The entries of a comma-separated connect-to list; empty entries are dropped.
+std::vector<std::string> ConnectToEntries(const std::string& list);
 
 // Whether addresses a page names may lead to this machine or a private network:
 // only while the connect-to seam leads the connections to loopback servers.
-bool PageAddressesMayBePrivate();
-
-// Applies the seams to a transfer; `connectTo` must outlive the transfer.
-bool ApplyConnectionSeams(CURL* easy, const ConnectionSeams& seams, CurlList& connectTo);
+bool PageAddressesMayBePrivate(const ConnectionSeams& seams);
 
 }  // namespace tessaly

@@ -7,6 +7,7 @@
 
 #include "base/stop_signal.h"
 #include "base/text.h"
+#include "http/connection_seams.h"
 #include "http/curl_handles.h"
 #include "http/transfer_limits.h"
 
@@ -61,6 +62,9 @@ std::string HeaderValue(const std::string& block, std::string_view name);
 // Installs the header, body, progress and pre-request callbacks on `easy`. Every
 // transfer so equipped ends soon after the state's stop signal is requested.
 bool InstallTransferCallbacks(CURL* easy, TransferState& state);
+
+// Applies the connection seams to a transfer; `connectTo` must outlive the transfer.
+bool ApplyConnectionSeams(CURL* easy, const ConnectionSeams& seams, CurlList& connectTo);
 
 // Clears what belongs to one perform, before the next one (a followed redirect).
 void ResetForNextPerform(TransferState& state);

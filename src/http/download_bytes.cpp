@@ -17,7 +17,9 @@ Bytes DownloadBytes(const Text& address, int* httpStatus, bool* complete,
   CurlList headers;
   TransferState state{std::chrono::milliseconds(limits.downloadIdleMs), limits.bodyCap};
   Hop first;
-  if (!PrepareDownload(easy.get(), address, connectTo, headers, state, first)) return {};
+  if (!PrepareDownload(easy.get(), address, limits.seams, connectTo, headers, state, first)) {
+    return {};
+  }
   const ChainOutcome outcome =
       PerformChain(easy.get(), state, first, true, DownloadHopSetup(easy.get()));
 

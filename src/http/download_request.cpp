@@ -1,6 +1,5 @@
 #include "http/download_request.h"
 
-#include "http/connection_seams.h"
 #include "http/request_url.h"
 #include "http/transfer_limits.h"
 
@@ -11,8 +10,8 @@ constexpr char kAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
 }  // namespace
 
-bool PrepareDownload(CURL* easy, const Text& address, CurlList& connectTo, CurlList& headers,
-                     TransferState& state, Hop& first) {
+bool PrepareDownload(CURL* easy, const Text& address, const ConnectionSeams& seams,
+                     CurlList& connectTo, CurlList& headers, TransferState& state, Hop& first) {
   first.url = UrlForCurl(address.substr(0, address.find('#')));
   const auto origin = HttpOrigin(first.url);
   if (!origin) return false;
@@ -31,8 +30,7 @@ bool PrepareDownload(CURL* easy, const Text& address, CurlList& connectTo, CurlL
          SetOption(easy, CURLOPT_SSL_VERIFYHOST, 2L) &&
          SetOption(easy, CURLOPT_CONNECTTIMEOUT_MS, kDefaultTimeoutMs) &&
          SetOption(easy, CURLOPT_FOLLOWLOCATION, 0L) &&
-         ApplyConnectionSeams(easy, ReadConnectionSeams(), connectTo) &&
-         InstallTransferCallbacks(easy, state);
+         ApplyConnectionSeams(easy, seams, connectTo) && InstallTransferCallbacks(easy, state);
 }
 
 std::function<bool(const Hop&)> DownloadHopSetup(CURL* easy) {

@@ -7,37 +7,35 @@
 
 namespace tessaly {
 
-Text HttpFailureMessage(int number) {
-  switch (number) {
-    case 700:
-      return "700 当前系统不支持WinHttp服务!"_gbk;
-    case 701:
-      return "701 解析URL地址失败!"_gbk;
-    case 702:
-      return "702 创建WinHttp会话失败!"_gbk;
-    case 703:
-      return "703 创建WinHttp连接失败!"_gbk;
-    case 704:
-      return "704 创建WinHttp请求失败!"_gbk;
-    case 705:
-      return "705 设置超时时间失败!"_gbk;
-    case 707:
-      return "707 设置代理凭证失败!"_gbk;
-    case 708:
-      return "708 禁止自动设置Cookies失败!"_gbk;
-    case 709:
-      return "709 重定向设置失败!"_gbk;
-    case 710:
-      return "710 设置协议头失败!"_gbk;
-    case 711:
-      return "711 发送请求失败!"_gbk;
-    case 712:
-      return "712 服务器未响应!"_gbk;
-    case 713:
-      return "713 读取数据失败!"_gbk;
-    default:
-      return {};
+namespace {
+
+struct FailureWords {
+  RequestFailure failure;
+  const char* words;  // UTF-8 here, GBK when told
+};
+
+constexpr FailureWords kFailureWords[] = {
+    {RequestFailure::kAddress, "701 解析URL地址失败!"},
+    {RequestFailure::kSession, "702 创建网络会话失败!"},
+    {RequestFailure::kConnection, "703 设置网络连接失败!"},
+    {RequestFailure::kRequest, "704 创建WinHttp请求失败!"},
+    {RequestFailure::kTimeOut, "705 设置超时时间失败!"},
+    {RequestFailure::kCredentials, "707 设置代理凭证失败!"},
+    {RequestFailure::kCookies, "708 禁止自动设置Cookies失败!"},
+    {RequestFailure::kRedirects, "709 重定向设置失败!"},
+    {RequestFailure::kHeaders, "710 设置协议头失败!"},
+    {RequestFailure::kSend, "711 发送请求失败!"},
+    {RequestFailure::kNoResponse, "712 服务器未响应!"},
+    {RequestFailure::kRead, "713 读取数据失败!"},
+};
+
+}  // namespace
+
+Text FailureText(RequestFailure failure) {
+  for (const FailureWords& entry : kFailureWords) {
+    if (entry.failure == failure) return Utf8ToGbk(entry.words);
   }
+  return {};
 }
 
 std::string HttpStatusWords(int status) {
@@ -90,15 +88,17 @@ std::string HttpStatusWords(int status) {
                        : std::string(english) + " (HTTP " + number + ")";
 }
 
-int TransferFailureNumber(CURLcode code, bool connected, bool sentWhole, bool haveHeaders) {
-  if (code == CURLE_OK) return 0;
-  if (haveHeaders) return 713;
+RequestFailure TransferFailure(CURLcode code, bool connected, bool sentWhole, bool haveHeaders) {
+  if (code == CURLE_OK) return RequestFailure::kNone;
+  if (haveHeaders) return RequestFailure::kRead;
   if (!connected) {
-    if (code == CURLE_URL_MALFORMAT || code == CURLE_UNSUPPORTED_PROTOCOL) return 701;
-    return 711;
+    if (code == CURLE_URL_MALFORMAT || code == CURLE_UNSUPPORTED_PROTOCOL) {
+      return RequestFailure::kAddress;
+    }
+    return RequestFailure::kSend;
   }
-  if (code == CURLE_SEND_ERROR || !sentWhole) return 711;
-  return 712;
+  if (code == CURLE_SEND_ERROR || !sentWhole) return RequestFailure::kSend;
+  return RequestFailure::kNoResponse;
 }
 
 }  // namespace tessaly

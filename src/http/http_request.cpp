@@ -26,9 +26,9 @@
 //   cookie engine at all. The engine dies with the handle. A value pasted over
 //   several lines is sent as one line, one item per pasted line (CookieLineValue).
 // - TLS: the peer's certificate and host name are always verified (system CA bundle,
-//   or TESSALY_CA_FILE). Revocation: on Linux OpenSSL's defaults, that is no CRL or
+//   or the seams' authority). Revocation: on Linux OpenSSL's defaults, that is no CRL or
 //   OCSP check; on Windows Schannel's check, except for an authority given through
-//   TESSALY_CA_FILE, which has no revocation service to ask.
+//   the seams, which has no revocation service to ask.
 // - Protocol: HTTP/1.1 forced; no content decoding, the body comes as sent; proxies
 //   only when `proxy` is given, never from the environment.
 // - Header block: handed over line by line after merging lines of one name
@@ -36,7 +36,7 @@
 //   suppressed unless the block has the header, so the block is what is sent besides
 //   Host, Content-Length and the credentials' Authorization. A line that would not
 //   reach the wire as one header line of its own (a lone CR or LF in it, a blank at
-//   its start) refuses the whole block with 710 before anything is sent.
+//   its start) refuses the whole block (kHeaders, 710) before anything is sent.
 #include "http/http_request.h"
 
 #include <memory>
@@ -106,7 +106,7 @@ struct Call {
   const Text& serverUser;
   const Text& serverPassword;
   std::unique_ptr<CurlList> hopHeaders;
-  int failure = 0;
+  RequestFailure failure = RequestFailure::kNone;
 };
 
 // POST, PUT and DELETE always carry a body, if need be an empty one with its
@@ -172,19 +172,19 @@ bool SetServerCredentials(Call& call, const Hop& hop) {
 
 bool ConfigureHop(Call& call, const Hop& hop) {
   if (!SetOption(call.easy, CURLOPT_URL, hop.url.c_str())) {
-    call.failure = 701;
+    call.failure = RequestFailure::kAddress;
     return false;
   }
   if (!SetMethod(call, hop)) {
-    call.failure = 704;
+    call.failure = RequestFailure::kRequest;
     return false;
   }
   if (!SetServerCredentials(call, hop)) {
-    call.failure = 707;
+    call.failure = RequestFailure::kCredentials;
     return false;
   }
   if (!SetHeaders(call, hop)) {
-    call.failure = 710;
+    call.failure = RequestFailure::kHeaders;
     return false;
   }
   return true;
@@ -224,50 +224,16 @@ bool RequestSentWhole(CURL* easy) {
   return size <= 0 || sent >= size;
 }
 
-void Fail(Text* status, int number) {
-  if (status != nullptr) *status = HttpFailureMessage(number);
+Response Failed(RequestFailure failure) {
+  Response response;
+  response.failure = failure;
+  return response;
 }
 
-}  // namespace
-
-Text HttpRequest(const Text& url, int method, const Text& body, Text* cookies,
-                 Text* returnedCookies, const Text& extraHeaders, Text* responseHeaders,
-                 bool noRedirect, const Text& serverUser, const Text& serverPassword,
-                 const Text& proxy, const Text& proxyUser, const Text& proxyPassword,
-                 int timeoutSeconds, Text* redirectLocation, Text* status, Bytes* responseBytes,
-                 bool mergeCookies, bool* complete, TryOutcome* outcome) {
-  return HttpRequest(url, {.method = method,
-                           .body = body,
-                           .cookies = cookies,
-                           .returnedCookies = returnedCookies,
-                           .extraHeaders = extraHeaders,
-                           .responseHeaders = responseHeaders,
-                           .noRedirect = noRedirect,
-                           .serverUser = serverUser,
-                           .serverPassword = serverPassword,
-                           .proxy = proxy,
-                           .proxyUser = proxyUser,
-                           .proxyPassword = proxyPassword,
-                           .timeoutSeconds = timeoutSeconds,
-                           .redirectLocation = redirectLocation,
-                           .status = status,
-                           .responseBytes = responseBytes,
-                           .mergeCookies = mergeCookies,
-                           .complete = complete,
-                           .outcome = outcome});
-}
-
-Text HttpRequest(const Text& url, const HttpRequestOptions& options) {
-  const int method = options.method;
-  Text* const cookies = options.cookies;
-  Text* const returnedCookies = options.returnedCookies;
-  Text* const responseHeaders = options.responseHeaders;
-  Text* const redirectLocation = options.redirectLocation;
-  Text* const status = options.status;
-  const int timeoutSeconds = options.timeoutSeconds;
-  const bool mergeCookies = options.mergeCookies;
-  bool* const complete = options.complete;
-  TryOutcome* const tryOutcome = options.outcome;
+// The request itself. `returnedBefore` is what the positional form's returned
+// cookies held before the call: the answer's cookies are added to it.
+Response Request(const Text& url, const HttpRequestOptions& options, const Text& returnedBefore) {
+  const Text* const cookies = options.cookies;
   StageEvents stages(options.events);
   stages.Enter();  // the platform check: libcurl is linked in, always there
 
@@ -275,45 +241,35 @@ Text HttpRequest(const Text& url, const HttpRequestOptions& options) {
   Hop first;
   first.url = UrlForCurl(url);
   const auto origin = HttpOrigin(first.url);
-  if (!origin) {
-    Fail(status, 701);
-    return {};
-  }
+  if (!origin) return Failed(RequestFailure::kAddress);
   first.origin = *origin;
-  first.method = MethodNumber(method);
+  first.method = MethodNumber(options.method);
 
   stages.Enter();
   CurlEasy easy = NewCurlEasy();
-  if (!easy) {
-    Fail(status, 702);
-    return {};
-  }
-  const ConnectionSeams seams = ReadConnectionSeams();
+  if (!easy) return Failed(RequestFailure::kSession);
   CurlList connectTo;
-  if (!SetConnection(easy.get(), options.proxy, options.proxyUser, options.proxyPassword, seams,
-                     connectTo)) {
-    Fail(status, 703);
-    return {};
+  if (!SetConnection(easy.get(), options.proxy, options.proxyUser, options.proxyPassword,
+                     options.seams, connectTo)) {
+    return Failed(RequestFailure::kConnection);
   }
 
   stages.Enter();
-  const long timeoutMs =
-      timeoutSeconds > 0 ? static_cast<long>(timeoutSeconds) * 1000L : kDefaultTimeoutMs;
+  const long timeoutMs = options.timeoutSeconds > 0
+                             ? static_cast<long>(options.timeoutSeconds) * 1000L
+                             : kDefaultTimeoutMs;
   TransferState state{std::chrono::milliseconds(timeoutMs),
                       options.bodyCap != 0 ? options.bodyCap : kDefaultBodyCap, options.stop};
-  state.refusePrivateAddresses = options.pageAddress && !PageAddressesMayBePrivate();
+  state.refusePrivateAddresses = options.pageAddress && !PageAddressesMayBePrivate(options.seams);
   if (!SetOption(easy.get(), CURLOPT_CONNECTTIMEOUT_MS, timeoutMs) ||
       !InstallTransferCallbacks(easy.get(), state)) {
-    Fail(status, 705);
-    return {};
+    return Failed(RequestFailure::kTimeOut);
   }
   if (cookies != nullptr && !SetOption(easy.get(), CURLOPT_COOKIEFILE, "")) {
-    Fail(status, 708);
-    return {};
+    return Failed(RequestFailure::kCookies);
   }
   if (!SetOption(easy.get(), CURLOPT_FOLLOWLOCATION, 0L)) {
-    Fail(status, 709);
-    return {};
+    return Failed(RequestFailure::kRedirects);
   }
 
   stages.Enter();
@@ -326,64 +282,109 @@ Text HttpRequest(const Text& url, const HttpRequestOptions& options) {
             nullptr};
   if (!HeaderBlockLines(ComposeHeaderBlock(options.extraHeaders, first.method, cookies),
                         call.headerLines)) {
-    Fail(status, 710);
-    return {};
+    return Failed(RequestFailure::kHeaders);
   }
 
   stages.Enter();
   const ChainOutcome outcome = PerformChain(
       easy.get(), state, first, !options.noRedirect,
       [&call](const Hop& hop) { return ConfigureHop(call, hop); }, options.engine);
-  if (tryOutcome != nullptr) {
-    *tryOutcome = DescribeTry(outcome, state);
-    // Redirects are followed hop by hop on this handle, so its effective address is
-    // where the chain ended.
-    char* effective = nullptr;
-    if (curl_easy_getinfo(easy.get(), CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
-        effective != nullptr) {
-      tryOutcome->finalAddress = effective;
-    }
+  Response response;
+  response.outcome = DescribeTry(outcome, state);
+  // Redirects are followed hop by hop on this handle, so its effective address is
+  // where the chain ended.
+  char* effective = nullptr;
+  if (curl_easy_getinfo(easy.get(), CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
+      effective != nullptr) {
+    response.finalAddress = effective;
+    response.outcome->finalAddress = effective;
   }
-  int failure = 0;
   switch (outcome.end) {
     case ChainEnd::kNotConfigured:
-      failure = call.failure;
+      response.failure = call.failure;
       break;
     case ChainEnd::kTooManyRedirects:
-      failure = 712;
+      response.failure = RequestFailure::kNoResponse;
       break;
     case ChainEnd::kTransferFailed:
-      failure = TransferFailureNumber(outcome.code, state.connected, RequestSentWhole(easy.get()),
-                                      state.finalHeaders);
+      response.failure = TransferFailure(outcome.code, state.connected,
+                                         RequestSentWhole(easy.get()), state.finalHeaders);
       break;
     case ChainEnd::kResponse:
-      failure = state.finalHeaders ? 0 : 712;
+      response.failure = state.finalHeaders ? RequestFailure::kNone : RequestFailure::kNoResponse;
       break;
   }
-  if (failure != 0 && failure != 713) {
-    Fail(status, failure);
-    if (failure == 712) stages.Enter();
-    return {};
+  if (response.failure != RequestFailure::kNone && response.failure != RequestFailure::kRead) {
+    if (response.failure == RequestFailure::kNoResponse) stages.Enter();
+    return response;
   }
 
-  // A read that failed part-way (713) still has the final header block here, so its
-  // message is replaced by the status text at once and only `complete` tells.
+  // A read that failed part-way still has the final header block here, so it is an
+  // answer all the same and only `complete` tells.
   stages.Enter();  // reading the body
   stages.Enter();  // the header block
-  Text headers = state.headerBlock.substr(0, state.headerBlock.find('\0'));
-  if (status != nullptr) *status = TextMid(headers, 10, FindText(headers, "\r\n", 10) - 10);
+  response.answered = true;
+  response.complete = response.failure == RequestFailure::kNone;
+  response.status = static_cast<int>(response.outcome->httpStatus);
+  response.headers = state.headerBlock.substr(0, state.headerBlock.find('\0'));
 
-  Text returned = returnedCookies != nullptr ? *returnedCookies : Text();
+  response.returnedCookies = returnedBefore;
   // The merge reads the caller's value as the Cookie line had it, one item per
   // pasted line, so that a name the server sets again is recognised on every line.
-  if (cookies != nullptr && mergeCookies) *cookies = CookieLineValue(*cookies);
-  ScanResponseHeaders(headers, returned, redirectLocation, cookies, mergeCookies, options.events);
-  if (responseHeaders != nullptr) *responseHeaders = headers;
-  if (returnedCookies != nullptr) *returnedCookies = returned;
+  if (cookies != nullptr) {
+    response.cookies = options.mergeCookies ? CookieLineValue(*cookies) : *cookies;
+  }
+  ScanResponseHeaders(response.headers, response.returnedCookies, response.location,
+                      cookies != nullptr ? &response.cookies : nullptr, options.mergeCookies,
+                      options.events);
 
-  if (options.responseBytes != nullptr) *options.responseBytes = state.body;
-  if (complete != nullptr) *complete = failure == 0;
-  return DecodeResponseText(state.body, options.events);
+  response.text = DecodeResponseText(state.body, options.events);
+  response.body = std::move(state.body);
+  return response;
+}
+
+}  // namespace
+
+Text StatusText(const Response& response) {
+  if (!response.answered) return FailureText(response.failure);
+  const Text& headers = response.headers;
+  return TextMid(headers, 10, FindText(headers, "\r\n", 10) - 10);
+}
+
+Text HttpRequest(const Text& url, int method, const Text& body, Text* cookies,
+                 Text* returnedCookies, const Text& extraHeaders, Text* responseHeaders,
+                 bool noRedirect, const Text& serverUser, const Text& serverPassword,
+                 const Text& proxy, const Text& proxyUser, const Text& proxyPassword,
+                 int timeoutSeconds, Text* redirectLocation, Text* status, Bytes* responseBytes,
+                 bool mergeCookies, bool* complete, TryOutcome* outcome) {
+  Response response = Request(url,
+                              {.method = method,
+                               .body = body,
+                               .cookies = cookies,
+                               .extraHeaders = extraHeaders,
+                               .noRedirect = noRedirect,
+                               .serverUser = serverUser,
+                               .serverPassword = serverPassword,
+                               .proxy = proxy,
+                               .proxyUser = proxyUser,
+                               .proxyPassword = proxyPassword,
+                               .timeoutSeconds = timeoutSeconds,
+                               .mergeCookies = mergeCookies},
+                              returnedCookies != nullptr ? *returnedCookies : Text());
+  if (outcome != nullptr && response.outcome) *outcome = *response.outcome;
+  if (status != nullptr) *status = StatusText(response);
+  if (!response.answered) return {};
+  if (cookies != nullptr) *cookies = response.cookies;
+  if (redirectLocation != nullptr && response.location) *redirectLocation = *response.location;
+  if (responseHeaders != nullptr) *responseHeaders = response.headers;
+  if (returnedCookies != nullptr) *returnedCookies = response.returnedCookies;
+  if (responseBytes != nullptr) *responseBytes = std::move(response.body);
+  if (complete != nullptr) *complete = response.complete;
+  return std::move(response.text);
+}
+
+Response HttpRequest(const Text& url, const HttpRequestOptions& options) {
+  return Request(url, options, {});
 }
 
 }  // namespace tessaly

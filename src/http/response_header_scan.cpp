@@ -9,6 +9,14 @@ namespace tessaly {
 
 void ScanResponseHeaders(Text& headers, Text& returnedCookies, Text* redirectLocation,
                          Text* cookies, bool mergeCookies, Desktop* events) {
+  std::optional<Text> location;
+  ScanResponseHeaders(headers, returnedCookies, location, cookies, mergeCookies, events);
+  if (redirectLocation != nullptr && location) *redirectLocation = *location;
+}
+
+void ScanResponseHeaders(Text& headers, Text& returnedCookies,
+                         std::optional<Text>& redirectLocation, Text* cookies, bool mergeCookies,
+                         Desktop* events) {
   headers = ReplaceText(headers, "Set-Cookie", "Set-Cookie");
   bool appended = false;
   for (const Text& line : SplitText(headers, "\r\n")) {
@@ -19,8 +27,8 @@ void ScanResponseHeaders(Text& headers, Text& returnedCookies, Text* redirectLoc
       returnedCookies += TrimSpaces(item) + "; ";
       appended = true;
     }
-    if (redirectLocation != nullptr && CompareText(TextLeft(line, 10), "Location: ", false) == 0) {
-      *redirectLocation = TextMid(line, 11, TextLength(line));
+    if (CompareText(TextLeft(line, 10), "Location: ", false) == 0) {
+      redirectLocation = TextMid(line, 11, TextLength(line));
     }
     ProcessEventsOf(events);
   }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "base/desktop.h"
 #include "base/text.h"
 
@@ -19,5 +21,9 @@ inline constexpr char kSetCookieRight[] = ";";
 // Pending events go through `events`, when given, once for every header line.
 void ScanResponseHeaders(Text& headers, Text& returnedCookies, Text* redirectLocation,
                          Text* cookies, bool mergeCookies, Desktop* events = nullptr);
+// The same, with the redirect address set only when there is one.
+void ScanResponseHeaders(Text& headers, Text& returnedCookies,
+                         std::optional<Text>& redirectLocation, Text* cookies, bool mergeCookies,
+                         Desktop* events = nullptr);
 
 }  // namespace tessaly

@@ -119,16 +119,15 @@ std::string DescribeFailure(const TryOutcome& outcome) {
   }
 }
 
-long RetryUnitMs() {
-  const char* seam = std::getenv("TESSALY_RETRY_UNIT_MS");
-  if (seam == nullptr || *seam == '\0') return 1000;
-  const long unit = std::strtol(seam, nullptr, 10);
-  return unit > 0 && unit <= 1000 ? unit : 1000;
+long RetryUnitFrom(const char* setting) {
+  if (setting == nullptr || *setting == '\0') return kDefaultRetryUnitMs;
+  const long unit = std::strtol(setting, nullptr, 10);
+  return unit > 0 && unit <= kDefaultRetryUnitMs ? unit : kDefaultRetryUnitMs;
 }
 
-std::chrono::milliseconds RetryWait(int nextTry, const std::string& retryAfter,
+std::chrono::milliseconds RetryWait(int nextTry, const std::string& retryAfter, long unitMs,
                                     std::mt19937& random) {
-  const double unit = static_cast<double>(RetryUnitMs());
+  const double unit = static_cast<double>(unitMs > 0 ? unitMs : kDefaultRetryUnitMs);
   const double asked = RetryAfterSeconds(retryAfter);
   if (asked >= 0) {
     return std::chrono::milliseconds(

@@ -6,6 +6,7 @@
 
 #include "http/curl_transfer.h"
 #include "http/redirect_chain.h"
+#include "http/transfer_limits.h"
 
 // Which failures of a request are worth another try, and how long to wait first.
 // A real network drops a connection now and then, and a busy server answers 503 or
@@ -40,12 +41,13 @@ std::string DescribeFailure(const TryOutcome& outcome);
 
 // The wait before try `nextTry` (2 for the first retry): 2^(nextTry-2) units plus up
 // to half as much again at random, or what the server's Retry-After asked for (in
-// seconds or as an HTTP date), up to 60 units. A unit is a second, unless the test
-// seam TESSALY_RETRY_UNIT_MS names fewer milliseconds.
-std::chrono::milliseconds RetryWait(int nextTry, const std::string& retryAfter,
+// seconds or as an HTTP date), up to 60 units of `unitMs` milliseconds (a second,
+// but in tests).
+std::chrono::milliseconds RetryWait(int nextTry, const std::string& retryAfter, long unitMs,
                                     std::mt19937& random);
 
-// The retry unit in milliseconds (1000 unless TESSALY_RETRY_UNIT_MS says otherwise).
-long RetryUnitMs();
+// The retry unit a development setting names (TESSALY_RETRY_UNIT_MS: 1 to 1000
+// milliseconds); kDefaultRetryUnitMs for none or anything else.
+long RetryUnitFrom(const char* setting);
 
 }  // namespace tessaly

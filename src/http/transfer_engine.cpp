@@ -257,14 +257,14 @@ bool TransferEngine::StartPicture(Picture& picture) {
       std::chrono::milliseconds(limits_.downloadIdleMs),
       picture.bodyCap != 0 ? picture.bodyCap : limits_.bodyCap, &stop_);
   // Every picture's address comes from a page.
-  picture.state->refusePrivateAddresses = !PageAddressesMayBePrivate();
+  picture.state->refusePrivateAddresses = !PageAddressesMayBePrivate(limits_.seams);
   picture.chain.reset();
   picture.file.reset();
   picture.head.clear();
   if (!*picture.easy) return false;
   CURL* handle = picture.easy->get();
   Hop first;
-  if (!PrepareDownload(handle, picture.address, *picture.connectTo, *picture.headers,
+  if (!PrepareDownload(handle, picture.address, limits_.seams, *picture.connectTo, *picture.headers,
                        *picture.state, first) ||
       curl_easy_setopt(handle, CURLOPT_PRIVATE, static_cast<TransferSlot*>(&picture)) != CURLE_OK) {
     return false;
@@ -307,7 +307,8 @@ void TransferEngine::PictureTransferEnded(Picture& picture, CURLcode code) {
         {picture.address, DescribeFailure(outcome), picture.tries + 1, retries_ + 1});
     changed_.notify_all();
   }
-  picture.due = Clock::now() + RetryWait(picture.tries + 1, outcome.retryAfter, random_);
+  picture.due =
+      Clock::now() + RetryWait(picture.tries + 1, outcome.retryAfter, limits_.retryUnitMs, random_);
   picture.chain.reset();
   picture.file.reset();
   picture.easy.reset();

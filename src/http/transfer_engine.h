@@ -65,7 +65,8 @@ class TransferEngine {
  public:
   // `jobs` pictures at once (at least 1); `retries` tries again after a transient
   // failure. Every transfer ends soon after `stop` is requested; pictures keep
-  // `limits`, and are written with `seams` when given. `stop` and `seams` must
+  // `limits` (and connect where its seams lead, waiting its retry unit), and are
+  // written with `seams` when given. `stop` and `seams` must
   // outlive the engine.
   TransferEngine(int jobs, int retries, const StopSignal& stop, TransferLimits limits = {},
                  const FileSeams* seams = nullptr);

@@ -242,7 +242,7 @@ TEST_F(MainWindowTest, ADraftThatCannotBeWrittenIsNotInTheWay) {
 // run going; 是 stops it as a stop does, and only then does the window close.
 TEST_F(MainWindowTest, ClosingDuringARunAsksAndStopsOnlyOnYes) {
   FixtureMarketplace marketplace;
-  MarketplaceSeams seams(marketplace);
+  MarketplaceSeams seams(marketplace, context_);
   FixtureProduct product;
   product.id = "130000000003";
   product.title = "问一下";
@@ -291,7 +291,7 @@ TEST_F(MainWindowTest, ClosingDuringARunAsksAndStopsOnlyOnYes) {
 // Closed while a picture stalls: the run stops at once, and its temporary files go.
 TEST_F(MainWindowTest, ClosingDuringARunStopsItAndLeavesNoTemporaryFile) {
   FixtureMarketplace marketplace;
-  MarketplaceSeams seams(marketplace);
+  MarketplaceSeams seams(marketplace, context_);
   FixtureProduct product;
   product.id = "130000000001";
   product.title = "停住";
@@ -318,7 +318,7 @@ TEST_F(MainWindowTest, ClosingDuringARunStopsItAndLeavesNoTemporaryFile) {
 // A run in which a picture failed ends with the completion status and then one box.
 TEST_F(MainWindowTest, ARunWithFailuresEndsWithOneBoxNamingTheLog) {
   FixtureMarketplace marketplace;
-  MarketplaceSeams seams(marketplace);
+  MarketplaceSeams seams(marketplace, context_);
   FixtureProduct product;
   product.id = "130000000002";
   product.title = "失败";
@@ -469,7 +469,7 @@ TEST_F(MainWindowTest, HiddenAuthorItemStillOpensTheAuthorWindow) {
 // run's request and the menu bring the same window to the front.
 TEST_F(MainWindowTest, TheWallsSettingsWindowTakesTypedAndPastedCookies) {
   FixtureMarketplace marketplace;
-  MarketplaceSeams seams(marketplace);
+  MarketplaceSeams seams(marketplace, context_);
   FixtureProduct product;
   product.id = "130000000003";
   product.title = "被拦截";
@@ -531,7 +531,7 @@ TEST_F(MainWindowTest, TheWallsSettingsWindowTakesTypedAndPastedCookies) {
 // settings window opens instead, and the marketplace is never asked.
 TEST_F(MainWindowTest, ACookieFileThatCannotBeUsedIsToldInsteadOfStarting) {
   FixtureMarketplace marketplace;
-  MarketplaceSeams seams(marketplace);
+  MarketplaceSeams seams(marketplace, context_);
   FixtureProduct product;
   product.id = "130000000004";
   product.title = "不会采集";

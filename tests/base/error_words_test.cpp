@@ -12,7 +12,7 @@
 
 #include "base/file_primitives.h"
 #include "base/gbk.h"
-#include "support/fixture_server.h"
+#include "support/scoped_language.h"
 #include "support/temp_dir.h"
 #include "text/text_primitives.h"
 
@@ -93,10 +93,10 @@ TEST(ErrorWordsTest, EachCauseIsSaidInTheUsersLanguage) {
        }) {
     const std::error_code error = std::make_error_code(c.error);
     {
-      const ScopedEnv english("TESSALY_LANGUAGE", "en");
+      const ScopedLanguage english(false);
       EXPECT_EQ(ErrorWords(error), c.english);
     }
-    const ScopedEnv chinese("TESSALY_LANGUAGE", "zh_CN");
+    const ScopedLanguage chinese(true);
     EXPECT_EQ(ErrorWords(error), c.chinese);
   }
 }
@@ -104,7 +104,7 @@ TEST(ErrorWordsTest, EachCauseIsSaidInTheUsersLanguage) {
 // The rare rest keeps the system's own text: something to search for or to show
 // whoever helps, rather than nothing.
 TEST(ErrorWordsTest, ACauseWithoutWordsOfItsOwnGivesTheSystemsText) {
-  const ScopedEnv chinese("TESSALY_LANGUAGE", "zh_CN");
+  const ScopedLanguage chinese(true);
   EXPECT_EQ(ErrorWords(std::error_code()), "");
   const std::error_code io = std::make_error_code(std::errc::io_error);
   EXPECT_EQ(ErrorWords(io), io.message());

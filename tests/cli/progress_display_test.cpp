@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fixture_server.h"
+#include "support/scoped_language.h"
 
 namespace tessaly::testing {
 namespace {
@@ -41,7 +41,7 @@ std::string Written(std::FILE* file) {
 // The same frames, with and without escape sequences: without, a shorter frame
 // is followed by blanks over what the longer one left, in terminal columns.
 TEST(ProgressDisplayTest, ALineIsRedrawnWithEscapesOnlyWhereTheTerminalShowsThem) {
-  const ScopedEnv chinese("TESSALY_LANGUAGE", "zh_CN");
+  const ScopedLanguage chinese(true);
   struct Case {
     bool escapes;
     std::string written;
@@ -75,7 +75,7 @@ TEST(ProgressDisplayTest, ALineIsRedrawnWithEscapesOnlyWhereTheTerminalShowsThem
 // A note ends the progress line; the next picture saved brings it back below the
 // note, and the line that stays at the end shows what the summary will count.
 TEST(ProgressDisplayTest, TheProgressComesBackAfterANoteAndEndsWithTheFinalCount) {
-  const ScopedEnv english("TESSALY_LANGUAGE", "en");
+  const ScopedLanguage english(false);
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
   ASSERT_NE(out, nullptr);
   {
@@ -101,7 +101,7 @@ TEST(ProgressDisplayTest, TheProgressComesBackAfterANoteAndEndsWithTheFinalCount
 // sequences, bell or carriage return never reach the terminal, the display's own
 // redrawing escapes do.
 TEST(ProgressDisplayTest, PageTextNeverReachesTheTerminalAsControlCharacters) {
-  const ScopedEnv english("TESSALY_LANGUAGE", "en");
+  const ScopedLanguage english(false);
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
   ASSERT_NE(out, nullptr);
   {

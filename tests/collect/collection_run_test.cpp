@@ -19,14 +19,14 @@ namespace {
 
 using testing::FakeWindow;
 using testing::FixtureServer;
-using testing::ScopedSeams;
 using testing::TempDir;
 
 // A marketplace that lets every run through the version gate and answers every
 // product page with an ordinary page, so these tests see the loop alone.
 class CollectionRunTest : public ::testing::Test {
  protected:
-  CollectionRunTest() : seams_(server_) {
+  CollectionRunTest() {
+    testing::UseServer(context_, server_);
     server_.Handle(hosts::kWebHost, "/e/yz/didud_uvadadu.txt",
                    [](const auto&, auto& response) { response.set_content("1", "text/plain"); });
     for (bool& box : window_.ticked) box = false;
@@ -43,7 +43,6 @@ class CollectionRunTest : public ::testing::Test {
   TempDir run_directory_;
   RunContext context_{run_directory_.gbk_path()};
   FixtureServer server_;
-  ScopedSeams seams_;
   FakeWindow window_;
 };
 

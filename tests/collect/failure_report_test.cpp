@@ -8,6 +8,7 @@
 #include "base/file_primitives.h"
 #include "base/gbk.h"
 #include "marketplace_run_fixture.h"
+#include "support/scoped_language.h"
 #include "text/text_primitives.h"
 
 namespace tessaly::testing {
@@ -202,11 +203,11 @@ TEST(FailureReportTest, APageLineSaysWhatWentWrongWhichPageAndWhatToDo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.english);
     {
-      const ScopedEnv language("TESSALY_LANGUAGE", "en");
+      const ScopedLanguage language(false);
       FailureReport report;
       EXPECT_EQ(report.PageFailed(c.failure), c.english);
     }
-    const ScopedEnv language("TESSALY_LANGUAGE", "zh_CN");
+    const ScopedLanguage language(true);
     FailureReport report;
     EXPECT_EQ(report.PageFailed(c.failure), c.chinese);
   }
@@ -237,7 +238,7 @@ TEST(FailureReportTest, AFolderOrFileThatCannotBeMadeSaysWhy) {
            Case{std::error_code(), true, "无法创建文件夹 D:\\我的 工具\\阿里巴巴\\杯子\\详情图"},
        }) {
     SCOPED_TRACE(c.chinese);
-    const ScopedEnv language("TESSALY_LANGUAGE", "zh_CN");
+    const ScopedLanguage language(true);
     FailureReport report;
     EXPECT_EQ(report.NotWritten(folder, c.folder, c.why), c.chinese);
   }
@@ -254,18 +255,18 @@ TEST(FailureReportTest, APictureRedirectedWithoutEndIsToldAsSuch) {
                                {},
                                {}};
   struct Case {
-    const char* language;
+    bool chinese;
     std::string line;
   };
   for (const Case& c : {
-           Case{"en",
+           Case{false,
                 "picture failed: https://cbu01.alicdn.com/img/1.jpg: too many redirects; "
                 "wrote an empty placeholder 主图/1.jpg; try again later"},
-           Case{"zh",
+           Case{true,
                 "图片未能下载：https://cbu01.alicdn.com/img/1.jpg：过多重定向；写了空占位文件 "
                 "主图/1.jpg；请稍后再采集一次"},
        }) {
-    const ScopedEnv language("TESSALY_LANGUAGE", c.language);
+    const ScopedLanguage language(c.chinese);
     FailureReport report;
     EXPECT_EQ(report.PictureFailed(failure), c.line);
   }

@@ -32,10 +32,10 @@ struct Answer {
 // Over a fresh connection every time: when a reused connection closes without an
 // answer, libcurl sends the request once more by itself, which would spend a
 // second failure behind the test's back.
-Answer Fetch(const std::string& address) {
+Answer FetchWith(const std::string& address, const TransferLimits& limits) {
   ReleaseIdleConnections();
   Answer answer;
-  answer.body = ToString(DownloadBytes(address, &answer.status, &answer.complete));
+  answer.body = ToString(DownloadBytes(address, &answer.status, &answer.complete, limits));
   return answer;
 }
 
@@ -73,8 +73,11 @@ class FaultInjectionTest : public ::testing::Test {
     return {};
   }
 
+  Answer Fetch(const std::string& address) {
+    return FetchWith(address, LimitsFor(marketplace_.Server()));
+  }
+
   FixtureMarketplace marketplace_;
-  MarketplaceSeams seams_{marketplace_};
   std::vector<std::string> served_;  // pages, documents and pictures, over https and http
 };
 
@@ -180,15 +183,16 @@ TEST_F(FaultInjectionTest, EachKindReachesTheClientAsThatFailureThenTheAddressIs
 TEST_F(FaultInjectionTest, ResetIsNoAnswerAndTooManyRequestsSaysWhenToTryAgain) {
   marketplace_.SetTransientFailures(100, 7);
   ReleaseIdleConnections();
-  Text status;
-  HttpRequest(FailingAs(FailureKind::kReset, "https"), {.status = &status});
-  EXPECT_TRUE(status.starts_with("712 ")) << status;
+  const Response reset =
+      HttpRequest(FailingAs(FailureKind::kReset, "https"), {.seams = marketplace_.Seams()});
+  EXPECT_EQ(reset.failure, RequestFailure::kNoResponse);
+  EXPECT_TRUE(StatusText(reset).starts_with("712 ")) << StatusText(reset);
 
-  Text headers;
-  HttpRequest(FailingAs(FailureKind::kTooManyRequests, "https"),
-              {.responseHeaders = &headers, .status = &status});
-  EXPECT_TRUE(status.starts_with("429")) << status;
-  EXPECT_NE(headers.find("\r\nRetry-After: 1\r\n"), std::string::npos) << headers;
+  const Response busy = HttpRequest(FailingAs(FailureKind::kTooManyRequests, "https"),
+                                    {.seams = marketplace_.Seams()});
+  EXPECT_EQ(busy.status, 429);
+  EXPECT_TRUE(StatusText(busy).starts_with("429")) << StatusText(busy);
+  EXPECT_NE(busy.headers.find("\r\nRetry-After: 1\r\n"), std::string::npos) << busy.headers;
 }
 
 TEST_F(FaultInjectionTest, TheVersionTextNeverFailsAndEveryAnswerWaits) {

@@ -8,6 +8,7 @@
 #include "collect/picture_check.h"
 #include "collect/product_list.h"
 #include "marketplace_run_fixture.h"
+#include "support/scoped_language.h"
 
 namespace tessaly::testing {
 namespace {
@@ -73,7 +74,7 @@ class HostileAnswersTest : public MarketplaceRunTest {
 };
 
 TEST_F(HostileAnswersTest, WebPageInAPicturesPlaceIsAFailureAndNeverReplacesAFile) {
-  const ScopedEnv language("TESSALY_LANGUAGE", "zh_CN");
+  const ScopedLanguage language(true);
   // A login page answers 200 text/html; a portal sends HTML as a picture type.
   for (int i = 1; i <= 3; ++i) {
     product_.gallery_images.push_back(FixtureMarketplace::GalleryImage(product_.id, i));
@@ -117,7 +118,7 @@ TEST_F(HostileAnswersTest, WebPageInAPicturesPlaceIsAFailureAndNeverReplacesAFil
 // Whatever the stop cut short, the console, the log and the list say the run was
 // stopped, never that the network failed.
 void HostileAnswersTest::ExpectStopToldAsStop(bool duringDescription) {
-  const ScopedEnv language("TESSALY_LANGUAGE", "zh_CN");
+  const ScopedLanguage language(true);
   product_.description_images = {FixtureMarketplace::DescriptionImage(product_.id, 1)};
   marketplace_.AddProduct(product_);
   const std::string address = duringDescription
@@ -153,7 +154,7 @@ TEST_F(HostileAnswersTest, StopDuringTheProductPageIsAStop) { ExpectStopToldAsSt
 TEST_F(HostileAnswersTest, StopDuringTheDescriptionDocumentIsAStop) { ExpectStopToldAsStop(true); }
 
 TEST_F(HostileAnswersTest, ControlCharactersOfATitleReachNoFileTerminalOrLog) {
-  const ScopedEnv language("TESSALY_LANGUAGE", "zh_CN");
+  const ScopedLanguage language(true);
   product_.title = "\x1B]0;owned\x07外套\x1B[2J\r红";
   product_.item_number = "A\x1B[1m1";
   product_.gallery_images = {FixtureMarketplace::GalleryImage(product_.id, 1)};
@@ -204,7 +205,7 @@ TEST_F(HostileAnswersTest, TitleOfARunFileNeverTakesThatFilesPlace) {
 }
 
 TEST_F(HostileAnswersTest, PageDataTooLargeToReadIsKeptAndTheNextProductIsCollected) {
-  const ScopedEnv language("TESSALY_LANGUAGE", "zh_CN");
+  const ScopedLanguage language(true);
   // 400,000 empty objects: 1.2 MB of page, far more once parsed.
   std::string objects;
   for (int i = 0; i < 400000; ++i) objects += "{},";
@@ -234,7 +235,7 @@ TEST_F(HostileAnswersTest, PageDataTooLargeToReadIsKeptAndTheNextProductIsCollec
 }
 
 TEST_F(HostileAnswersTest, TodaysPageWithATitleAndNoMainPictureIsNotComplete) {
-  const ScopedEnv language("TESSALY_LANGUAGE", "zh_CN");
+  const ScopedLanguage language(true);
   for (const PageLayout layout : {PageLayout::kCurrent, PageLayout::kModules}) {
     SCOPED_TRACE(PageLayoutName(layout));
     product_.layout = layout;

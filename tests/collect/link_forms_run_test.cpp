@@ -3,6 +3,7 @@
 
 #include "collect/cookie_file.h"
 #include "marketplace_run_fixture.h"
+#include "support/scoped_language.h"
 
 // Whole runs over the links sellers paste today: ids of every length, the phone
 // detail address, the phone app's share links, and lines that name no product.
@@ -12,7 +13,7 @@ namespace {
 class LinkFormsRunTest : public MarketplaceRunTest {
  protected:
   // The log's words are the user's; these tests read the Chinese ones.
-  const ScopedEnv language_{"TESSALY_LANGUAGE", "zh_CN"};
+  const ScopedLanguage language_{true};
 };
 
 FixtureProduct Product(const std::string& id) {

@@ -24,7 +24,7 @@ namespace tessaly::testing {
 // display, in a fresh run directory.
 class MarketplaceRunTest : public ::testing::Test {
  protected:
-  MarketplaceRunTest() : seams_(marketplace_) {}
+  MarketplaceRunTest() : seams_(marketplace_, context_) {}
 
   // Links of the given products, one a line, as a user pastes them.
   void PasteLinks(const std::vector<std::string>& ids) {

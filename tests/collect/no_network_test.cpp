@@ -76,10 +76,9 @@ TEST_F(NoNetworkTest, AFirstProductPageWhoseHandshakeFailsStopsTheRunAfterItsRet
     connection.Write("no TLS here\r\n\r\n");
     connection.Close();
   });
-  const ScopedEnv connect_to("TESSALY_CONNECT_TO",
-                             std::string(hosts::kProductHost) +
-                                 ":443:127.0.0.1:" + std::to_string(no_tls.Port()) + "," +
-                                 marketplace_.ConnectToValue());
+  context_.transfers.seams.connectTo = ConnectToEntries(
+      std::string(hosts::kProductHost) + ":443:127.0.0.1:" + std::to_string(no_tls.Port()) + "," +
+      marketplace_.ConnectToValue());
 
   ExpectStoppedAtTheFirstPage(Run());
   EXPECT_EQ(no_tls.Connections(), 1 + RunSettings{}.retries);
@@ -97,7 +96,7 @@ TEST_F(NoNetworkTest, ANetworkThatGoesDownAfterAProductPageWasAnsweredLetsTheRun
        {Case{"a product", true, ""}, Case{"not found", false, Failed(ids_[0], "404 Not Found")}}) {
     SCOPED_TRACE(c.name);
     FixtureMarketplace marketplace;
-    const MarketplaceSeams seams(marketplace);
+    const MarketplaceSeams seams(marketplace, context_);
     FakeWindow window;
     window.links = window_.links;
     for (bool& box : window.ticked) box = false;

@@ -45,7 +45,7 @@ TEST_F(TodaysPagesTest, TodaysWallsStopTheRunWithTheBlockedProductsAddress) {
   for (const WallCase& c : cases) {
     SCOPED_TRACE(c.name);
     FixtureMarketplace marketplace;
-    MarketplaceSeams seams(marketplace);
+    MarketplaceSeams seams(marketplace, context_);
     const std::string page = c.page;
     if (c.location.empty()) {
       marketplace.SetProductPage(kBlocked, page);

@@ -109,8 +109,8 @@ TEST(ConnectionFailureTest, RealTriesAreToldApart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TryOutcome outcome;
-    HttpRequest(c.url, {.outcome = &outcome});
+    const TryOutcome outcome =
+        HttpRequest(c.url, HttpRequestOptions{}).outcome.value_or(TryOutcome{});
     EXPECT_EQ(FailedAtConnection(outcome), c.at_connection);
     EXPECT_EQ(ServerAnswered(outcome), c.answered);
   }

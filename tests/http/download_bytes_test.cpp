@@ -15,13 +15,12 @@ namespace {
 using testing::FixtureServer;
 using testing::RawConnection;
 using testing::RawServer;
-using testing::ScopedSeams;
 using testing::ToString;
 
 class DownloadBytesTest : public ::testing::Test {
  protected:
   FixtureServer server;
-  ScopedSeams seams{server};
+  const TransferLimits limits_ = testing::LimitsFor(server);
 };
 
 TEST_F(DownloadBytesTest, ReturnsTheBodyWhateverTheStatus) {
@@ -42,7 +41,7 @@ TEST_F(DownloadBytesTest, ReturnsTheBodyWhateverTheStatus) {
   for (const auto& c : cases) {
     int status = -1;
     bool complete = false;
-    EXPECT_EQ(ToString(DownloadBytes(c.url, &status, &complete)), c.body) << c.url;
+    EXPECT_EQ(ToString(DownloadBytes(c.url, &status, &complete, limits_)), c.body) << c.url;
     EXPECT_EQ(status, c.status) << c.url;
     EXPECT_TRUE(complete) << c.url;
   }
@@ -53,7 +52,8 @@ TEST_F(DownloadBytesTest, FollowsRedirectsAndNeverSendsTheFragment) {
   server.Handle("cbu01.alicdn.com", "/new.jpg",
                 [](const auto&, auto& response) { response.set_content("NEW", "image/jpeg"); });
   int status = 0;
-  EXPECT_EQ(ToString(DownloadBytes("https://img.alicdn.com/old.jpg?x=1#frag#more", &status)),
+  EXPECT_EQ(ToString(DownloadBytes("https://img.alicdn.com/old.jpg?x=1#frag#more", &status, nullptr,
+                                   limits_)),
             "NEW");
   EXPECT_EQ(status, 200);
   const auto requests = server.Requests();
@@ -68,7 +68,7 @@ TEST_F(DownloadBytesTest, OtherSchemesAndBadAddressesGiveNothing) {
   for (const char* address : {"", "ftp://img.alicdn.com/a.jpg", "img.alicdn.com/a.jpg", "#x",
                               "http://no-such-host.invalid:81/a.jpg"}) {
     int status = -1;
-    EXPECT_TRUE(DownloadBytes(address, &status).empty()) << address;
+    EXPECT_TRUE(DownloadBytes(address, &status, nullptr, limits_).empty()) << address;
     EXPECT_EQ(status, 0) << address;
   }
 }
@@ -77,8 +77,9 @@ TEST_F(DownloadBytesTest, BodyIsCappedAtTheLimit) {
   server.Handle("img.alicdn.com", "/huge.jpg", [](const auto&, auto& response) {
     response.set_content(std::string(4096, 'i'), "image/jpeg");
   });
-  const Bytes bytes =
-      DownloadBytes("https://img.alicdn.com/huge.jpg", nullptr, nullptr, {.bodyCap = 1000});
+  TransferLimits capped = limits_;
+  capped.bodyCap = 1000;
+  const Bytes bytes = DownloadBytes("https://img.alicdn.com/huge.jpg", nullptr, nullptr, capped);
   EXPECT_EQ(bytes.size(), 1000u);
 }
 

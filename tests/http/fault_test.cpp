@@ -25,7 +25,6 @@ using namespace std::chrono_literals;
 using testing::FixtureServer;
 using testing::RawConnection;
 using testing::RawServer;
-using testing::ScopedSeams;
 using testing::ToString;
 
 using Clock = std::chrono::steady_clock;
@@ -47,7 +46,9 @@ Outcome Request(const Script& script) {
     held = connection.Sleep(10s);
   });
   Outcome outcome;
-  outcome.result = HttpRequest(raw.Url(), {.timeoutSeconds = 1, .status = &outcome.status});
+  const Response response = HttpRequest(raw.Url(), {.timeoutSeconds = 1});
+  outcome.result = response.text;
+  outcome.status = StatusText(response);
   outcome.outwaited = held;
   return outcome;
 }
@@ -124,7 +125,7 @@ TEST(HttpFaultTest, BytesBeyondTheBodyNeverAnswerTheNextRequest) {
     }
   });
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(HttpRequest(raw.Url(), {.timeoutSeconds = 1}), "first") << i;
+    EXPECT_EQ(HttpRequest(raw.Url(), {.timeoutSeconds = 1}).text, "first") << i;
     EXPECT_EQ(ToString(DownloadBytes(raw.Url())), "first") << i;
   }
 }
@@ -147,7 +148,7 @@ TEST(HttpFaultTest, DownloadThatIsCutOrRedirectedForeverGivesNoPicture) {
 
 TEST(HttpFaultTest, TwentyMegabytePageAndPictureArriveWhole) {
   FixtureServer server;
-  ScopedSeams seams(server);
+  const TransferLimits limits = testing::LimitsFor(server);
   std::string page = "<meta charset=\"gbk\">";
   page.resize(20u << 20, 'p');
   server.Handle("detail.1688.com", "/offer/big.html",
@@ -156,10 +157,13 @@ TEST(HttpFaultTest, TwentyMegabytePageAndPictureArriveWhole) {
                 [&page](const auto&, auto& response) { response.set_content(page, "image/jpeg"); });
 
   const auto start = Clock::now();
-  Text status;
-  const Text text = HttpRequest("https://detail.1688.com/offer/big.html", {.status = &status});
+  const Response response =
+      HttpRequest("https://detail.1688.com/offer/big.html", {.seams = limits.seams});
+  const Text status = StatusText(response);
+  const Text& text = response.text;
   int imageStatus = 0;
-  const Bytes picture = DownloadBytes("https://cbu01.alicdn.com/big.jpg", &imageStatus);
+  const Bytes picture =
+      DownloadBytes("https://cbu01.alicdn.com/big.jpg", &imageStatus, nullptr, limits);
   const auto took = Clock::now() - start;
 
   EXPECT_EQ(status, "200 OK");
@@ -174,14 +178,16 @@ TEST(HttpFaultTest, TwentyMegabytePageAndPictureArriveWhole) {
 
 TEST(HttpFaultTest, CertificateOfAnotherHostIsRefusedBeforeAnythingIsSent) {
   FixtureServer server;
-  ScopedSeams seams(server);
+  const TransferLimits limits = testing::LimitsFor(server);
   server.Handle("evil.example", "/", [](const auto&, auto& response) {
     response.set_content("should never be read", "text/plain");
   });
-  Text status;
-  EXPECT_EQ(HttpRequest("https://evil.example/", {.timeoutSeconds = 1, .status = &status}), "");
-  EXPECT_EQ(status, "711 发送请求失败!"_gbk);
-  EXPECT_TRUE(DownloadBytes("https://evil.example/").empty());
+  const Response response =
+      HttpRequest("https://evil.example/", {.timeoutSeconds = 1, .seams = limits.seams});
+  EXPECT_EQ(response.text, "");
+  EXPECT_EQ(response.failure, RequestFailure::kSend);
+  EXPECT_EQ(StatusText(response), "711 发送请求失败!"_gbk);
+  EXPECT_TRUE(DownloadBytes("https://evil.example/", nullptr, nullptr, limits).empty());
   EXPECT_TRUE(server.Requests().empty());
 }
 

@@ -12,6 +12,7 @@
 
 #include "base/gbk.h"
 #include "http/transfer_limits.h"
+#include "support/bytes.h"
 #include "support/fixture_server.h"
 #include "support/raw_server.h"
 #include "support/wine.h"
@@ -25,7 +26,7 @@ using testing::RawConnection;
 using testing::RawServer;
 using testing::RecordedRequest;
 using testing::RefusingPort;
-using testing::ScopedSeams;
+using testing::ToString;
 
 constexpr char kPage[] = "https://detail.1688.com/offer/1.html";
 
@@ -44,8 +45,14 @@ void Reply(httplib::Response& response, const std::string& body) {
 
 class HttpRequestTest : public ::testing::Test {
  protected:
+  // The request with the options given, led to the fixture server.
+  Response Request(const Text& url, HttpRequestOptions options = {}) const {
+    options.seams = seams_;
+    return HttpRequest(url, options);
+  }
+
   FixtureServer server;
-  ScopedSeams seams{server};
+  ConnectionSeams seams_ = testing::SeamsFor(server);
 };
 
 TEST_F(HttpRequestTest, SendsTheMethodOfItsNumber) {
@@ -55,13 +62,13 @@ TEST_F(HttpRequestTest, SendsTheMethodOfItsNumber) {
       {4, "OPTIONS"}, {5, "DELETE"}, {6, "TRACE"}, {7, "CONNECT"}, {8, "GET"}};
   for (const auto& [number, name] : cases) {
     server.ClearRequests();
-    Text status;
-    HttpRequest("https://detail.1688.com/m",
-                {.method = number, .timeoutSeconds = 2, .status = &status});
+    const Response response =
+        Request("https://detail.1688.com/m", {.method = number, .timeoutSeconds = 2});
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u) << number;
     EXPECT_EQ(requests[0].method, name) << number;
-    EXPECT_EQ(status, "200 OK") << number;
+    EXPECT_EQ(StatusText(response), "200 OK") << number;
+    EXPECT_EQ(response.status, 200) << number;
   }
 }
 
@@ -69,8 +76,8 @@ TEST_F(HttpRequestTest, SendsTheBodyBytesExactly) {
   server.Handle("detail.1688.com", "/post",
                 [](const auto&, auto& response) { Reply(response, ""); });
   const Text body = "name="_gbk + "价格"_gbk + "&x=%20+1";
-  HttpRequest("https://detail.1688.com/post", {.method = 1, .body = body});
-  HttpRequest("https://detail.1688.com/post", {.method = 3, .body = body});
+  Request("https://detail.1688.com/post", {.method = 1, .body = body});
+  Request("https://detail.1688.com/post", {.method = 3, .body = body});
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].body, body);
@@ -89,21 +96,24 @@ TEST_F(HttpRequestTest, ReturnsBodyHeadersAndStatusOfAnyResponse) {
   });
   struct Case {
     const char* url;
+    int code;
     const char* status;
     const char* body;
-  } cases[] = {{"https://detail.1688.com/ok", "200 OK", "fine"},
-               {"http://detail.1688.com/ok", "200 OK", "fine"},
-               {"https://detail.1688.com/missing", "404 Not Found", "not found"},
-               {"https://detail.1688.com/boom", "500 Internal Server Error", "broken"}};
+  } cases[] = {{"https://detail.1688.com/ok", 200, "200 OK", "fine"},
+               {"http://detail.1688.com/ok", 200, "200 OK", "fine"},
+               {"https://detail.1688.com/missing", 404, "404 Not Found", "not found"},
+               {"https://detail.1688.com/boom", 500, "500 Internal Server Error", "broken"}};
   for (const auto& c : cases) {
-    Text headers;
-    Text status;
-    Bytes bytes;
-    EXPECT_EQ(HttpRequest(
-                  c.url, {.responseHeaders = &headers, .status = &status, .responseBytes = &bytes}),
-              c.body);
-    EXPECT_EQ(status, c.status);
-    EXPECT_EQ(Text(bytes.begin(), bytes.end()), c.body);
+    const Response response = Request(c.url);
+    EXPECT_EQ(response.text, c.body);
+    EXPECT_EQ(response.failure, RequestFailure::kNone);
+    EXPECT_TRUE(response.answered);
+    EXPECT_TRUE(response.complete);
+    EXPECT_EQ(response.status, c.code);
+    EXPECT_EQ(StatusText(response), c.status);
+    EXPECT_EQ(Text(response.body.begin(), response.body.end()), c.body);
+    EXPECT_EQ(response.finalAddress, c.url);
+    const Text& headers = response.headers;
     EXPECT_EQ(headers.rfind(std::string("HTTP/1.1 ") + c.status + "\r\n", 0), 0u) << headers;
     EXPECT_EQ(headers.substr(headers.size() - 4), "\r\n\r\n");
   }
@@ -112,15 +122,12 @@ TEST_F(HttpRequestTest, ReturnsBodyHeadersAndStatusOfAnyResponse) {
 TEST_F(HttpRequestTest, HeadDoesNotWaitForABody) {
   server.Handle("detail.1688.com", "/big",
                 [](const auto&, auto& response) { Reply(response, std::string(5000, 'x')); });
-  Text status;
-  bool complete = false;
-  EXPECT_EQ(
-      HttpRequest("https://detail.1688.com/big",
-                  {.method = 2, .timeoutSeconds = 5, .status = &status, .complete = &complete}),
-      "");
-  EXPECT_EQ(status, "200 OK");
+  const Response response =
+      Request("https://detail.1688.com/big", {.method = 2, .timeoutSeconds = 5});
+  EXPECT_EQ(response.text, "");
+  EXPECT_EQ(StatusText(response), "200 OK");
   // Waiting for the announced 5000 bytes would end in the time-out, cut off.
-  EXPECT_TRUE(complete);
+  EXPECT_TRUE(response.complete);
 }
 
 TEST_F(HttpRequestTest, MergesCookiesTheServerSets) {
@@ -132,15 +139,12 @@ TEST_F(HttpRequestTest, MergesCookiesTheServerSets) {
   // A value pasted over several lines is sent and merged as one item per line.
   for (const char* pasted : {"a=1; b=2; c=4", "a=1\r\nb=2;\r\nc=4\r\n"}) {
     server.ClearRequests();
-    Text cookies = pasted;
-    Text returned;
-    Text headers;
-    HttpRequest("https://detail.1688.com/login",
-                {.cookies = &cookies, .returnedCookies = &returned, .responseHeaders = &headers});
-    EXPECT_EQ(returned, "b=3; a=1") << pasted;
-    EXPECT_EQ(cookies, "b=3; a=1") << pasted;
-    EXPECT_NE(headers.find("Set-Cookie: c=deleted"), Text::npos);
-    EXPECT_EQ(headers.find("set-cookie"), Text::npos);
+    const Text cookies = pasted;
+    const Response response = Request("https://detail.1688.com/login", {.cookies = &cookies});
+    EXPECT_EQ(response.returnedCookies, "b=3; a=1") << pasted;
+    EXPECT_EQ(response.cookies, "b=3; a=1") << pasted;
+    EXPECT_NE(response.headers.find("Set-Cookie: c=deleted"), Text::npos);
+    EXPECT_EQ(response.headers.find("set-cookie"), Text::npos);
     ASSERT_EQ(server.Requests().size(), 1u) << pasted;
     EXPECT_EQ(Header(server.Requests()[0], "Cookie"), "a=1; b=2; c=4") << pasted;
   }
@@ -156,27 +160,21 @@ TEST_F(HttpRequestTest, FollowsRedirectsUnlessTold) {
   server.Handle("detail.1688.com", "/final",
                 [](const auto&, auto& response) { Reply(response, "arrived"); });
 
-  Text headers, location, status, returned;
-  EXPECT_EQ(HttpRequest("https://detail.1688.com/start", {.returnedCookies = &returned,
-                                                          .responseHeaders = &headers,
-                                                          .redirectLocation = &location,
-                                                          .status = &status}),
-            "arrived");
-  EXPECT_EQ(status, "200 OK");
-  EXPECT_EQ(headers.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
-  EXPECT_EQ(location, "");
-  EXPECT_EQ(returned, "");  // the cookies of the final response only
+  const Response followed = Request("https://detail.1688.com/start");
+  EXPECT_EQ(followed.text, "arrived");
+  EXPECT_EQ(StatusText(followed), "200 OK");
+  EXPECT_EQ(followed.headers.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+  EXPECT_EQ(followed.location, std::nullopt);
+  EXPECT_EQ(followed.returnedCookies, "");  // the cookies of the final response only
+  EXPECT_EQ(followed.finalAddress, "https://detail.1688.com/final");
 
-  headers.clear();
-  EXPECT_EQ(HttpRequest("https://detail.1688.com/start", {.returnedCookies = &returned,
-                                                          .responseHeaders = &headers,
-                                                          .noRedirect = true,
-                                                          .redirectLocation = &location,
-                                                          .status = &status}),
-            "moved");
-  EXPECT_EQ(status, "302 Found");
-  EXPECT_EQ(location, "/final");
-  EXPECT_EQ(returned, "hop=1");
+  const Response stayed = Request("https://detail.1688.com/start", {.noRedirect = true});
+  EXPECT_EQ(stayed.text, "moved");
+  EXPECT_EQ(StatusText(stayed), "302 Found");
+  EXPECT_EQ(stayed.status, 302);
+  EXPECT_EQ(stayed.location, "/final");
+  EXPECT_EQ(stayed.returnedCookies, "hop=1");
+  EXPECT_EQ(stayed.finalAddress, "https://detail.1688.com/start");
 }
 
 TEST_F(HttpRequestTest, RedirectMethodsAndLimits) {
@@ -193,19 +191,23 @@ TEST_F(HttpRequestTest, RedirectMethodsAndLimits) {
     Reply(response, request.method + ":" + request.body);
   });
 
-  EXPECT_EQ(HttpRequest("https://detail.1688.com/see-other", {.method = 1, .body = "k=v"}), "GET:");
-  EXPECT_EQ(HttpRequest("https://detail.1688.com/see-other", {.method = 3, .body = "k=v"}), "GET:");
-  EXPECT_EQ(HttpRequest("https://detail.1688.com/found", {.method = 1, .body = "k=v"}), "GET:");
-  EXPECT_EQ(HttpRequest("https://detail.1688.com/found", {.method = 3, .body = "k=v"}), "PUT:k=v");
-  EXPECT_EQ(HttpRequest("https://detail.1688.com/temporary", {.method = 1, .body = "k=v"}),
+  EXPECT_EQ(Request("https://detail.1688.com/see-other", {.method = 1, .body = "k=v"}).text,
+            "GET:");
+  EXPECT_EQ(Request("https://detail.1688.com/see-other", {.method = 3, .body = "k=v"}).text,
+            "GET:");
+  EXPECT_EQ(Request("https://detail.1688.com/found", {.method = 1, .body = "k=v"}).text, "GET:");
+  EXPECT_EQ(Request("https://detail.1688.com/found", {.method = 3, .body = "k=v"}).text, "PUT:k=v");
+  EXPECT_EQ(Request("https://detail.1688.com/temporary", {.method = 1, .body = "k=v"}).text,
             "POST:k=v");
 
-  Text status;
-  EXPECT_EQ(HttpRequest("https://detail.1688.com/loop", {.status = &status}), "");
-  EXPECT_EQ(status, "712 服务器未响应!"_gbk);
+  const Response loop = Request("https://detail.1688.com/loop");
+  EXPECT_EQ(loop.text, "");
+  EXPECT_EQ(loop.failure, RequestFailure::kNoResponse);
+  EXPECT_EQ(StatusText(loop), "712 服务器未响应!"_gbk);
   server.ClearRequests();
-  EXPECT_EQ(HttpRequest("https://detail.1688.com/elsewhere", {.status = &status}), "gone");
-  EXPECT_EQ(status, "301 Moved Permanently");
+  const Response elsewhere = Request("https://detail.1688.com/elsewhere");
+  EXPECT_EQ(elsewhere.text, "gone");
+  EXPECT_EQ(StatusText(elsewhere), "301 Moved Permanently");
 }
 
 TEST_F(HttpRequestTest, CookiesTheServerSetsReachRedirectsOfTheSameCallOnly) {
@@ -217,8 +219,8 @@ TEST_F(HttpRequestTest, CookiesTheServerSetsReachRedirectsOfTheSameCallOnly) {
   server.Handle("detail.1688.com", "/final",
                 [](const auto&, auto& response) { Reply(response, "ok"); });
 
-  Text cookies = "a=1";
-  HttpRequest("https://detail.1688.com/start", {.cookies = &cookies});
+  const Text cookies = "a=1";
+  Request("https://detail.1688.com/start", {.cookies = &cookies});
   auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(Header(requests[0], "Cookie"), "a=1");
@@ -227,13 +229,13 @@ TEST_F(HttpRequestTest, CookiesTheServerSetsReachRedirectsOfTheSameCallOnly) {
 
   // Without cookies there is no cookie engine; and nothing is left of the last call.
   server.ClearRequests();
-  HttpRequest("https://detail.1688.com/start");
+  Request("https://detail.1688.com/start");
   requests = server.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(Header(requests[1], "Cookie"), "<none>");
   server.ClearRequests();
-  Text empty;
-  HttpRequest("https://detail.1688.com/final", {.cookies = &empty});
+  const Text empty;
+  Request("https://detail.1688.com/final", {.cookies = &empty});
   EXPECT_EQ(Header(server.Requests().at(0), "Cookie"), "<none>");
 }
 
@@ -278,16 +280,13 @@ TEST_F(HttpRequestTest, CookieLineAndCredentialsStayWithinTheFirstSiteOverHttps)
                   [](const auto&, auto& response) { Reply(response, "landed"); });
     for (const auto& k : credentials) {
       server.ClearRequests();
-      Text cookies = "sid=secret";
-      Text status;
-      EXPECT_EQ(HttpRequest(from + "/start", {.cookies = &cookies,
-                                              .extraHeaders = k.extraHeaders,
-                                              .serverUser = k.user,
-                                              .serverPassword = k.password,
-                                              .timeoutSeconds = 2,
-                                              .status = &status}),
-                "landed")
-          << to << " " << status;
+      const Text cookies = "sid=secret";
+      const Response response = Request(from + "/start", {.cookies = &cookies,
+                                                          .extraHeaders = k.extraHeaders,
+                                                          .serverUser = k.user,
+                                                          .serverPassword = k.password,
+                                                          .timeoutSeconds = 2});
+      EXPECT_EQ(response.text, "landed") << to << " " << StatusText(response);
       const auto requests = server.Requests();
       ASSERT_EQ(requests.size(), 2u) << to;
       EXPECT_EQ(Header(requests[0], "Cookie"), "sid=secret") << to;
@@ -304,7 +303,7 @@ TEST_F(HttpRequestTest, BasicCredentialsOnlyWhenBothHalvesAreGiven) {
   const std::pair<Text, Text> cases[] = {{"u", "p"}, {"u", ""}, {"", "p"}};
   for (const auto& [user, password] : cases) {
     server.ClearRequests();
-    HttpRequest("https://detail.1688.com/auth", {.serverUser = user, .serverPassword = password});
+    Request("https://detail.1688.com/auth", {.serverUser = user, .serverPassword = password});
     const bool both = !user.empty() && !password.empty();
     EXPECT_EQ(Header(server.Requests().at(0), "Authorization"), both ? "Basic dTpw" : "<none>");
   }
@@ -313,34 +312,45 @@ TEST_F(HttpRequestTest, BasicCredentialsOnlyWhenBothHalvesAreGiven) {
 TEST_F(HttpRequestTest, ReportsStatusAndResultsOnlyForAResponse) {
   struct Case {
     Text url;
+    RequestFailure failure;
     const char* message;
   } cases[] = {
-      {"", "701 解析URL地址失败!"},
-      {"detail.1688.com/offer/1.html", "701 解析URL地址失败!"},
-      {"ftp://detail.1688.com/x", "701 解析URL地址失败!"},
-      {"http://", "701 解析URL地址失败!"},
-      {"http://no-such-host.invalid:81/", "711 发送请求失败!"},
+      {"", RequestFailure::kAddress, "701 解析URL地址失败!"},
+      {"detail.1688.com/offer/1.html", RequestFailure::kAddress, "701 解析URL地址失败!"},
+      {"ftp://detail.1688.com/x", RequestFailure::kAddress, "701 解析URL地址失败!"},
+      {"http://", RequestFailure::kAddress, "701 解析URL地址失败!"},
+      {"http://no-such-host.invalid:81/", RequestFailure::kSend, "711 发送请求失败!"},
   };
   for (const auto& c : cases) {
-    Text headers = "untouched", status;
+    const Response response = Request(c.url, {.timeoutSeconds = 1});
+    EXPECT_EQ(response.failure, c.failure) << c.url;
+    EXPECT_FALSE(response.answered) << c.url;
+    EXPECT_EQ(StatusText(response), Utf8ToGbk(c.message)) << c.url;
+    EXPECT_EQ(response.text, "");
+    EXPECT_EQ(response.headers, "");
+    EXPECT_TRUE(response.body.empty());
+
+    // The positional form writes its status and leaves every other out-value alone.
+    Text headers = "untouched", status, location = "untouched";
     Bytes bytes = {1};
-    EXPECT_EQ(HttpRequest(c.url, {.responseHeaders = &headers,
-                                  .timeoutSeconds = 1,
-                                  .status = &status,
-                                  .responseBytes = &bytes}),
+    bool complete = true;
+    EXPECT_EQ(HttpRequest(c.url, 0, {}, nullptr, nullptr, {}, &headers, false, {}, {}, {}, {}, {},
+                          1, &location, &status, &bytes, true, &complete),
               "");
     EXPECT_EQ(status, Utf8ToGbk(c.message)) << c.url;
     EXPECT_EQ(headers, "untouched");
+    EXPECT_EQ(location, "untouched");
     EXPECT_EQ(bytes, Bytes{1});
+    EXPECT_TRUE(complete);
   }
 }
 
 TEST(HttpRequestFailureTest, RefusedConnectionIsASendFailure) {
   const RefusingPort refusing;
-  Text status;
-  HttpRequest("http://127.0.0.1:" + std::to_string(refusing.Port()) + "/",
-              {.timeoutSeconds = 1, .status = &status});
-  EXPECT_EQ(status, "711 发送请求失败!"_gbk);
+  const Response response = HttpRequest("http://127.0.0.1:" + std::to_string(refusing.Port()) + "/",
+                                        {.timeoutSeconds = 1});
+  EXPECT_EQ(response.failure, RequestFailure::kSend);
+  EXPECT_EQ(StatusText(response), "711 发送请求失败!"_gbk);
 }
 
 TEST(HttpRequestFailureTest, ServerThatClosesWithoutAnswerIsNoResponse) {
@@ -348,9 +358,10 @@ TEST(HttpRequestFailureTest, ServerThatClosesWithoutAnswerIsNoResponse) {
     connection.ReadRequest();
     connection.Close();
   });
-  Text status;
-  EXPECT_EQ(HttpRequest(raw.Url(), {.timeoutSeconds = 1, .status = &status}), "");
-  EXPECT_EQ(status, "712 服务器未响应!"_gbk);
+  const Response response = HttpRequest(raw.Url(), {.timeoutSeconds = 1});
+  EXPECT_EQ(response.text, "");
+  EXPECT_EQ(response.failure, RequestFailure::kNoResponse);
+  EXPECT_EQ(StatusText(response), "712 服务器未响应!"_gbk);
 }
 
 TEST(HttpRequestFailureTest, StallBeforeTheHeadersTimesOutAsNoResponse) {
@@ -359,9 +370,7 @@ TEST(HttpRequestFailureTest, StallBeforeTheHeadersTimesOutAsNoResponse) {
     connection.ReadRequest();
     stallEnded = connection.Sleep(5000ms);
   });
-  Text status;
-  HttpRequest(raw.Url(), {.timeoutSeconds = 1, .status = &status});
-  EXPECT_EQ(status, "712 服务器未响应!"_gbk);
+  EXPECT_EQ(StatusText(HttpRequest(raw.Url(), {.timeoutSeconds = 1})), "712 服务器未响应!"_gbk);
   EXPECT_FALSE(stallEnded) << "the request waited for the server instead of its time-out";
 }
 
@@ -383,14 +392,10 @@ TEST(HttpRequestFailureTest, StalledSendIsASendFailure) {
       if (c.serverReads) connection.ReadRequest();
       connection.Sleep(5000ms);
     });
-    Text status;
-    EXPECT_EQ(
-        HttpRequest(
-            raw.Url(),
-            {.method = 1, .body = Text(c.bodySize, 'b'), .timeoutSeconds = 1, .status = &status}),
-        "")
-        << c.name;
-    EXPECT_EQ(status, Utf8ToGbk(c.message)) << c.name;
+    const Response response =
+        HttpRequest(raw.Url(), {.method = 1, .body = Text(c.bodySize, 'b'), .timeoutSeconds = 1});
+    EXPECT_EQ(response.text, "") << c.name;
+    EXPECT_EQ(StatusText(response), Utf8ToGbk(c.message)) << c.name;
   }
 }
 
@@ -410,17 +415,14 @@ TEST(HttpRequestFailureTest, BodyCutMidWayGivesThePartAndTheStatusText) {
       c.rest(connection);
       restEnded = true;
     });
-    Text status, headers;
-    Bytes bytes;
-    EXPECT_EQ(HttpRequest(raw.Url(), {.responseHeaders = &headers,
-                                      .timeoutSeconds = 1,
-                                      .status = &status,
-                                      .responseBytes = &bytes}),
-              "0123456789")
-        << c.name;
-    EXPECT_EQ(status, "200 OK") << c.name;
-    EXPECT_EQ(bytes.size(), 10u) << c.name;
-    EXPECT_EQ(headers, kCutHead) << c.name;
+    const Response response = HttpRequest(raw.Url(), {.timeoutSeconds = 1});
+    EXPECT_EQ(response.text, "0123456789") << c.name;
+    EXPECT_EQ(response.failure, RequestFailure::kRead) << c.name;
+    EXPECT_TRUE(response.answered) << c.name;
+    EXPECT_FALSE(response.complete) << c.name;
+    EXPECT_EQ(StatusText(response), "200 OK") << c.name;
+    EXPECT_EQ(response.body.size(), 10u) << c.name;
+    EXPECT_EQ(response.headers, kCutHead) << c.name;
     if (c.name == std::string_view("stalled")) {
       EXPECT_FALSE(restEnded) << "the request waited for the server instead of its time-out";
     }
@@ -436,9 +438,10 @@ TEST(HttpRequestFailureTest, SlowButSteadyBodyIsReadToItsEnd) {
       connection.Write(std::string(1, c));
     }
   });
-  Text status;
-  EXPECT_EQ(HttpRequest(raw.Url(), {.timeoutSeconds = 1, .status = &status}), "slow but sure");
-  EXPECT_EQ(status, "200 OK");
+  const Response response = HttpRequest(raw.Url(), {.timeoutSeconds = 1});
+  EXPECT_EQ(response.text, "slow but sure");
+  EXPECT_EQ(StatusText(response), "200 OK");
+  EXPECT_TRUE(response.complete);
 }
 
 TEST(HttpRequestWireTest, SendsExactlyTheComposedHeaderBlock) {
@@ -453,7 +456,7 @@ TEST(HttpRequestWireTest, SendsExactlyTheComposedHeaderBlock) {
       "Accept: text/html, application/xhtml+xml, */*\r\n"
       "Accept-Encoding: gbk, GB2312\r\n"
       "Accept-Language: zh-cn\r\n";
-  Text cookies = "a=1";
+  const Text cookies = "a=1";
   HttpRequest(raw.Url("/p?q=1"), {.cookies = &cookies});
   HttpRequest(raw.Url("/p"),
               {.method = 1, .body = "x=1", .extraHeaders = "content-type: text/plain"});
@@ -471,6 +474,62 @@ TEST(HttpRequestWireTest, SendsExactlyTheComposedHeaderBlock) {
                 "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; "
                 "Trident/5.0)\r\nAccept-Encoding: gbk, GB2312\r\nAccept-Language: zh-cn\r\n"
                 "Cache-Control: no-cache\r\n\r\n");
+}
+
+// The positional form, the routine's own shape, fills its out-values from the answer
+// as it always has: the returned cookies added to what the variable held and merged
+// into the caller's, which take the merged value too.
+TEST(HttpRequestWireTest, PositionalFormFillsItsOutValuesFromTheAnswer) {
+  RawServer raw([](RawConnection& connection) {
+    connection.ReadRequest();
+    connection.Write(
+        "HTTP/1.1 302 Found\r\nset-cookie: b=3; Path=/\r\nLocation: /next\r\n"
+        "Content-Length: 5\r\n\r\nmoved");
+  });
+  Text cookies = "a=1; b=2";
+  Text returned = "old=0; ";
+  Text headers, location, status;
+  Bytes bytes;
+  bool complete = false;
+  TryOutcome outcome;
+  EXPECT_EQ(HttpRequest(raw.Url("/start"), 0, {}, &cookies, &returned, {}, &headers, true, {}, {},
+                        {}, {}, {}, 2, &location, &status, &bytes, true, &complete, &outcome),
+            "moved");
+  EXPECT_EQ(status, "302 Found");
+  EXPECT_EQ(location, "/next");
+  EXPECT_EQ(returned, "old=0; b=3; a=1");
+  EXPECT_EQ(cookies, returned);
+  EXPECT_NE(headers.find("\r\nSet-Cookie: b=3; Path=/\r\n"), Text::npos) << headers;
+  EXPECT_EQ(ToString(bytes), "moved");
+  EXPECT_TRUE(complete);
+  EXPECT_EQ(outcome.httpStatus, 302);
+  EXPECT_EQ(outcome.finalAddress, raw.Url("/start"));
+}
+
+// Each failure has its numbered words, the status a person reads; none names a
+// library the request does not use for what failed.
+TEST(RequestFailureTest, EveryKindHasItsNumberedWords) {
+  const std::pair<RequestFailure, const char*> cases[] = {
+      {RequestFailure::kNone, ""},
+      {RequestFailure::kAddress, "701 解析URL地址失败!"},
+      {RequestFailure::kSession, "702 创建网络会话失败!"},
+      {RequestFailure::kConnection, "703 设置网络连接失败!"},
+      {RequestFailure::kRequest, "704 创建WinHttp请求失败!"},
+      {RequestFailure::kTimeOut, "705 设置超时时间失败!"},
+      {RequestFailure::kCredentials, "707 设置代理凭证失败!"},
+      {RequestFailure::kCookies, "708 禁止自动设置Cookies失败!"},
+      {RequestFailure::kRedirects, "709 重定向设置失败!"},
+      {RequestFailure::kHeaders, "710 设置协议头失败!"},
+      {RequestFailure::kSend, "711 发送请求失败!"},
+      {RequestFailure::kNoResponse, "712 服务器未响应!"},
+      {RequestFailure::kRead, "713 读取数据失败!"},
+  };
+  for (const auto& [failure, words] : cases) {
+    EXPECT_EQ(FailureText(failure), Utf8ToGbk(words)) << words;
+    Response response;
+    response.failure = failure;
+    EXPECT_EQ(StatusText(response), Utf8ToGbk(words)) << words;
+  }
 }
 
 // True when every CR of the bytes is followed by LF and every LF follows a CR.
@@ -495,11 +554,9 @@ TEST(HttpRequestWireTest, PastedCookieLinesGoOutAsOneCookieLine) {
       {"\r\n\r\n", "\r\nCache-Control: no-cache\r\n\r\n"},  // no Cookie line at all
   };
   for (const auto& [pasted, tail] : cases) {
-    Text cookies = pasted;
-    Text status;
-    EXPECT_EQ(HttpRequest(raw.Url(), {.cookies = &cookies, .timeoutSeconds = 2, .status = &status}),
-              "ok")
-        << pasted << status;
+    const Text cookies = pasted;
+    const Response response = HttpRequest(raw.Url(), {.cookies = &cookies, .timeoutSeconds = 2});
+    EXPECT_EQ(response.text, "ok") << pasted << StatusText(response);
   }
   const auto requests = raw.Requests();
   ASSERT_EQ(requests.size(), std::size(cases));
@@ -515,14 +572,12 @@ TEST(HttpRequestWireTest, HeaderLinesThatWouldBreakOnTheWireAreRefused) {
   RawServer raw([](RawConnection& connection) { connection.ReadRequest(); });
   for (const char* extraHeaders : {"garbage", "X-A: 1\nX-B: 2", "X-A: 1\rX-B: 2", "X-A: 1\n",
                                    "Cookie: a=1\nb=2", "Cookie: a=1\r\n b=2", "X-A: 1\r"}) {
-    Text cookies = "c=3";
-    Text status;
-    EXPECT_EQ(HttpRequest(raw.Url(), {.cookies = &cookies,
-                                      .extraHeaders = extraHeaders,
-                                      .timeoutSeconds = 1,
-                                      .status = &status}),
-              "");
-    EXPECT_EQ(status, "710 设置协议头失败!"_gbk) << extraHeaders;
+    const Text cookies = "c=3";
+    const Response response = HttpRequest(
+        raw.Url(), {.cookies = &cookies, .extraHeaders = extraHeaders, .timeoutSeconds = 1});
+    EXPECT_EQ(response.text, "");
+    EXPECT_EQ(response.failure, RequestFailure::kHeaders) << extraHeaders;
+    EXPECT_EQ(StatusText(response), "710 设置协议头失败!"_gbk) << extraHeaders;
   }
   EXPECT_EQ(raw.Connections(), 0);
 }
@@ -534,14 +589,14 @@ TEST(HttpRequestProxyTest, NamedProxyIsUsedAsGivenAndTheEnvironmentNever) {
     }
   });
   const Text address = "127.0.0.1:" + std::to_string(proxy.Port());
-  EXPECT_EQ(HttpRequest(
-                "http://detail.1688.com/offer/1.html",
-                {.proxy = address, .proxyUser = "pu", .proxyPassword = "pp", .timeoutSeconds = 2}),
-            "proxied");
+  EXPECT_EQ(
+      HttpRequest("http://detail.1688.com/offer/1.html",
+                  {.proxy = address, .proxyUser = "pu", .proxyPassword = "pp", .timeoutSeconds = 2})
+          .text,
+      "proxied");
   HttpRequest("http://detail.1688.com/offer/1.html",
               {.proxy = address, .proxyUser = "pu", .timeoutSeconds = 2});
-  Text status;
-  HttpRequest(kPage, {.proxy = address, .timeoutSeconds = 2, .status = &status});
+  HttpRequest(kPage, {.proxy = address, .timeoutSeconds = 2});
   auto requests = proxy.Requests();
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0].rfind("GET http://detail.1688.com/offer/1.html HTTP/1.1\r\n", 0), 0u);
@@ -551,7 +606,7 @@ TEST(HttpRequestProxyTest, NamedProxyIsUsedAsGivenAndTheEnvironmentNever) {
 
   // A proxy in the environment is never consulted.
   FixtureServer server;
-  ScopedSeams seams(server);
+  const ConnectionSeams seams = testing::SeamsFor(server);
   server.Handle("detail.1688.com", "/offer/1.html",
                 [](const auto&, auto& response) { Reply(response, "direct"); });
   Text plain;
@@ -559,8 +614,8 @@ TEST(HttpRequestProxyTest, NamedProxyIsUsedAsGivenAndTheEnvironmentNever) {
   {
     testing::ScopedEnv httpProxy("http_proxy", "http://" + address);
     testing::ScopedEnv httpsProxy("https_proxy", "http://" + address);
-    plain = HttpRequest("http://detail.1688.com/offer/1.html");
-    secure = HttpRequest(kPage);
+    plain = HttpRequest("http://detail.1688.com/offer/1.html", {.seams = seams}).text;
+    secure = HttpRequest(kPage, {.seams = seams}).text;
   }
   EXPECT_EQ(plain, "direct");
   EXPECT_EQ(secure, "direct");
@@ -570,26 +625,24 @@ TEST(HttpRequestProxyTest, NamedProxyIsUsedAsGivenAndTheEnvironmentNever) {
 TEST_F(HttpRequestTest, CertificatesAreAlwaysVerified) {
   server.Handle("detail.1688.com", "/tls",
                 [](const auto&, auto& response) { Reply(response, "tls"); });
-  Text status;
   // The fixture certificate does not name this host.
-  HttpRequest("https://example.org/tls", {.timeoutSeconds = 2, .status = &status});
-  EXPECT_EQ(status, "711 发送请求失败!"_gbk);
+  EXPECT_EQ(StatusText(Request("https://example.org/tls", {.timeoutSeconds = 2})),
+            "711 发送请求失败!"_gbk);
   if (testing::RunningUnderWine()) {
     GTEST_SKIP() << "Wine's Schannel accepts any certificate when no CA file is given; "
                     "Windows checks it against the system's store";
   }
   // Without the test authority the certificate is nobody's.
-  testing::ScopedEnv noAuthority("TESSALY_CA_FILE", std::nullopt);
-  status.clear();
-  HttpRequest("https://detail.1688.com/tls", {.timeoutSeconds = 2, .status = &status});
-  EXPECT_EQ(status, "711 发送请求失败!"_gbk);
+  seams_.caFile.clear();
+  EXPECT_EQ(StatusText(Request("https://detail.1688.com/tls", {.timeoutSeconds = 2})),
+            "711 发送请求失败!"_gbk);
   EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST_F(HttpRequestTest, NonAsciiAddressesAreSentPercentEncoded) {
   server.Handle("detail.1688.com", "/搜索",
                 [](const auto&, auto& response) { Reply(response, "found"); });
-  EXPECT_EQ(HttpRequest("https://detail.1688.com/搜索?q=女装 夏"_gbk), "found");
+  EXPECT_EQ(Request("https://detail.1688.com/搜索?q=女装 夏"_gbk).text, "found");
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(server.Requests()[0].path, "/%E6%90%9C%E7%B4%A2?q=%E5%A5%B3%E8%A3%85%20%E5%A4%8F");
 }
@@ -597,23 +650,20 @@ TEST_F(HttpRequestTest, NonAsciiAddressesAreSentPercentEncoded) {
 TEST_F(HttpRequestTest, PageBodyIsCappedAndTreatedAsCutShort) {
   server.Handle("detail.1688.com", "/huge",
                 [](const auto&, auto& response) { Reply(response, std::string(5000, 'h')); });
-  Text status;
-  Bytes bytes;
-  const Text page = HttpRequest("https://detail.1688.com/huge",
-                                {.status = &status, .responseBytes = &bytes, .bodyCap = 1000});
-  EXPECT_EQ(page, std::string(1000, 'h'));
-  EXPECT_EQ(bytes.size(), 1000u);
-  EXPECT_EQ(status, "200 OK");
+  const Response response = Request("https://detail.1688.com/huge", {.bodyCap = 1000});
+  EXPECT_EQ(response.text, std::string(1000, 'h'));
+  EXPECT_EQ(response.body.size(), 1000u);
+  EXPECT_EQ(StatusText(response), "200 OK");
+  EXPECT_FALSE(response.complete);
 }
 
 TEST_F(HttpRequestTest, DecodesTheDeclaredCharacterSet) {
   const std::string page = "<meta charset=\"utf-8\"><b>货号：A1</b>";
   server.Handle("detail.1688.com", "/utf8",
                 [&page](const auto&, auto& response) { Reply(response, page); });
-  Bytes bytes;
-  EXPECT_EQ(HttpRequest("https://detail.1688.com/utf8", {.responseBytes = &bytes}),
-            Utf8ToGbk(page));
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), page);
+  const Response response = Request("https://detail.1688.com/utf8");
+  EXPECT_EQ(response.text, Utf8ToGbk(page));
+  EXPECT_EQ(std::string(response.body.begin(), response.body.end()), page);
 }
 
 }  // namespace

@@ -57,7 +57,6 @@ TEST(PrivateAddressTest, TellsThisMachineAndPrivateNetworksFromTheInternet) {
 // loopback address in, the connection ends before a request is sent.
 TEST(PrivateAddressTest, AddressesFromAPageNeverReachThisMachine) {
   FixtureServer server;
-  const ScopedEnv noSeam("TESSALY_CONNECT_TO", std::nullopt);
   const std::string port = std::to_string(server.HttpPort());
   TempDir folder;
   StopSignal stop;
@@ -69,7 +68,7 @@ TEST(PrivateAddressTest, AddressesFromAPageNeverReachThisMachine) {
     EXPECT_EQ(download.httpStatus, 0) << address;
     EXPECT_FALSE(download.file) << address;
 
-    EXPECT_EQ(HttpRequest(address, {.pageAddress = true}), "") << address;
+    EXPECT_EQ(HttpRequest(address, {.pageAddress = true}).text, "") << address;
   }
   EXPECT_TRUE(server.Requests().empty());
 
@@ -77,7 +76,26 @@ TEST(PrivateAddressTest, AddressesFromAPageNeverReachThisMachine) {
   // named by a page, and go wherever their address leads.
   server.Handle("127.0.0.1", "/v.txt",
                 [](const auto&, auto& response) { response.set_content("1", "text/plain"); });
-  EXPECT_EQ(HttpRequest("http://127.0.0.1:" + port + "/v.txt", {}), "1");
+  EXPECT_EQ(HttpRequest("http://127.0.0.1:" + port + "/v.txt", HttpRequestOptions{}).text, "1");
+}
+
+// While the seams lead the connections to loopback servers (tests, the demo), the
+// pages those servers give name them too: the seams of the request decide, not
+// whatever the process was started with.
+TEST(PrivateAddressTest, AddressesFromAPageReachLoopbackServersWhileTheSeamsLeadThere) {
+  FixtureServer server;
+  server.Handle("127.0.0.1", "/p.jpg",
+                [](const auto&, auto& response) { response.set_content("jpg", "image/jpeg"); });
+  const std::string address = "http://127.0.0.1:" + std::to_string(server.HttpPort()) + "/p.jpg";
+  TempDir folder;
+  StopSignal stop;
+  TransferEngine engine(2, 0, stop, LimitsFor(server));
+  PictureDownload download = engine.WaitForPicture(
+      engine.SubmitPicture(address, Utf8ToGbk(std::string(folder.Join("p.jpg")))), {});
+  EXPECT_EQ(download.httpStatus, 200);
+
+  EXPECT_EQ(HttpRequest(address, {.pageAddress = true, .seams = SeamsFor(server)}).text, "jpg");
+  EXPECT_EQ(server.Requests().size(), 2u);
 }
 
 }  // namespace

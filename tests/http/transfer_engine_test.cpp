@@ -26,7 +26,7 @@ std::string Picture(int n) { return "picture " + std::to_string(n) + std::string
 
 class TransferEngineTest : public ::testing::Test {
  protected:
-  TransferEngineTest() : seams_(server_), unit_("TESSALY_RETRY_UNIT_MS", "20") {}
+  TransferEngineTest() { limits_.retryUnitMs = 20; }
 
   Text Target(int n) const {
     return Utf8ToGbk(std::string(folder_.Join(std::to_string(n) + ".jpg")));
@@ -47,8 +47,7 @@ class TransferEngineTest : public ::testing::Test {
   }
 
   FixtureServer server_;
-  ScopedSeams seams_;
-  ScopedEnv unit_;
+  TransferLimits limits_ = LimitsFor(server_);
   TempDir folder_;
   StopSignal stop_;  // the engines' stop, as a run's context holds it
 };
@@ -67,7 +66,7 @@ TEST_F(TransferEngineTest, FetchesUpToJobsPicturesAtOnceAndStreamsEachIntoItsFil
       response.set_content(Picture(n), "image/jpeg");
     });
   }
-  TransferEngine engine(4, 0, stop_);
+  TransferEngine engine(4, 0, stop_, limits_);
   std::vector<TransferEngine::Ticket> tickets;
   for (int n = 1; n <= 12; ++n) tickets.push_back(engine.SubmitPicture(Address(n), Target(n)));
   for (int n = 1; n <= 12; ++n) {
@@ -113,7 +112,7 @@ TEST_F(TransferEngineTest, TransientFailuresAreTriedAgainAndTold) {
       }
       response.set_content(Picture(n), "image/jpeg");
     });
-    TransferEngine engine(2, c.retries, stop_);
+    TransferEngine engine(2, c.retries, stop_, limits_);
     std::vector<RetryEvent> events;
     PictureDownload download =
         engine.WaitForPicture(engine.SubmitPicture(Address(n), Target(n)),
@@ -142,7 +141,7 @@ TEST_F(TransferEngineTest, AStopEndsStalledTransfersAndLeavesNoTemporaryFile) {
       return true;  // a server that never sends the rest
     });
   });
-  TransferEngine engine(2, 3, stop_);
+  TransferEngine engine(2, 3, stop_, limits_);
   const auto stalled = engine.SubmitPicture(Address(1), Target(1));
   std::thread stopper([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -165,8 +164,8 @@ TEST_F(TransferEngineTest, AStopEndsOnlyTheEnginesThatShareIt) {
     response.set_content(Picture(1), "image/jpeg");
   });
   StopSignal otherStop;
-  TransferEngine stopped(2, 0, stop_);
-  TransferEngine going(2, 0, otherStop);
+  TransferEngine stopped(2, 0, stop_, limits_);
+  TransferEngine going(2, 0, otherStop, limits_);
   stop_.Request();
 
   EXPECT_TRUE(stopped.WaitForPicture(stopped.SubmitPicture(Address(1), Target(1)), {}).stopped);
@@ -180,14 +179,13 @@ TEST_F(TransferEngineTest, PageRequestsGoThroughTheEngineWhileItLives) {
   server_.Handle("detail.1688.com", "/offer/1.html", [](const auto&, auto& response) {
     response.set_content("<html>page</html>", "text/html; charset=gbk");
   });
-  TransferEngine engine(2, 0, stop_);
-  Text status;
-  TryOutcome outcome;
-  EXPECT_EQ(HttpRequest("https://detail.1688.com/offer/1.html",
-                        {.status = &status, .outcome = &outcome, .engine = &engine}),
-            "<html>page</html>");
-  EXPECT_EQ(status, "200 OK");
-  EXPECT_FALSE(IsTransient(outcome));
+  TransferEngine engine(2, 0, stop_, limits_);
+  const Response response = HttpRequest("https://detail.1688.com/offer/1.html",
+                                        {.engine = &engine, .seams = SeamsFor(server_)});
+  EXPECT_EQ(response.text, "<html>page</html>");
+  EXPECT_EQ(StatusText(response), "200 OK");
+  ASSERT_TRUE(response.outcome);
+  EXPECT_FALSE(IsTransient(*response.outcome));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "base/gbk.h"
+#include "collect/run_context.h"
 #include "config/hosts.h"
 #include "support/sockets.h"
 
@@ -646,8 +647,18 @@ void PrintTo(const InjectedFailure& failure, std::ostream* out) {
        << "}";
 }
 
+MarketplaceSeams::MarketplaceSeams(FixtureMarketplace& marketplace, RunContext& context)
+    : marketplace_(marketplace), context_(&context) {
+  UseServer(context, marketplace.Server());
+  {
+    std::lock_guard lock(marketplace_.mutex_);
+    marketplace_.seams_ = this;
+  }
+  marketplace_.ApplySeams();
+}
+
 MarketplaceSeams::MarketplaceSeams(FixtureMarketplace& marketplace)
-    : marketplace_(marketplace), seams_(marketplace.Server()) {
+    : marketplace_(marketplace), environment_(std::in_place, marketplace.Server()) {
   {
     std::lock_guard lock(marketplace_.mutex_);
     marketplace_.seams_ = this;
@@ -1022,13 +1033,22 @@ std::string FixtureMarketplace::ConnectToValue() const {
   return value + server_.ConnectToValue();
 }
 
+ConnectionSeams FixtureMarketplace::Seams() const {
+  return {ConnectToEntries(ConnectToValue()), TestCaFile()};
+}
+
 void FixtureMarketplace::ApplySeams() const {
-  bool active = false;
+  RunContext* context = nullptr;
   {
     std::lock_guard lock(mutex_);
-    active = seams_ != nullptr;
+    if (seams_ == nullptr) return;
+    context = seams_->context_;
   }
-  if (active) SetEnvironment("TESSALY_CONNECT_TO", ConnectToValue());
+  if (context != nullptr) {
+    context->transfers.seams.connectTo = ConnectToEntries(ConnectToValue());
+  } else {
+    SetEnvironment("TESSALY_CONNECT_TO", ConnectToValue());
+  }
 }
 
 std::vector<std::string> FixtureMarketplace::PathsRequested(const std::string& host) const {

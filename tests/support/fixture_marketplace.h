@@ -91,18 +91,25 @@ void PrintTo(const InjectedFailure& failure, std::ostream* out);
 
 class FixtureMarketplace;
 
-// Points the client at the marketplace for its lifetime (like ScopedSeams, and
-// following SetVersionReachable while it lives).
+// Points the client at the marketplace for its lifetime, following
+// SetVersionReachable and SetProductPagesReachable while it lives: the runs of
+// `context` (with short retry waits), or without one, the programs the test starts
+// (through the environment their main reads, as ChildProgramSeams). A change of
+// reachability reaches a context's next request, so it is made between runs or
+// from the run's own thread.
 class MarketplaceSeams {
  public:
+  MarketplaceSeams(FixtureMarketplace& marketplace, RunContext& context);
   explicit MarketplaceSeams(FixtureMarketplace& marketplace);
   ~MarketplaceSeams();
   MarketplaceSeams(const MarketplaceSeams&) = delete;
   MarketplaceSeams& operator=(const MarketplaceSeams&) = delete;
 
  private:
+  friend class FixtureMarketplace;
   FixtureMarketplace& marketplace_;
-  ScopedSeams seams_;
+  RunContext* context_ = nullptr;
+  std::optional<ChildProgramSeams> environment_;
 };
 
 class FixtureMarketplace {
@@ -210,6 +217,8 @@ class FixtureMarketplace {
   FixtureServer& Server() { return server_; }
   // TESSALY_CONNECT_TO's value for this marketplace.
   std::string ConnectToValue() const;
+  // The seams that lead a request to this marketplace as it is now reachable.
+  ConnectionSeams Seams() const;
   std::vector<RecordedRequest> Requests() const { return server_.Requests(); }
   // Paths (with queries) requested of `host`, in order.
   std::vector<std::string> PathsRequested(const std::string& host) const;

@@ -6,6 +6,7 @@
 #include <list>
 #include <stdexcept>
 
+#include "collect/run_context.h"
 #include "http/connection_pool.h"
 
 namespace tessaly::testing {
@@ -202,15 +203,17 @@ void UnsetEnvironment(const char* name) { ::unsetenv(name); }
 #endif
 
 namespace {
-// Every test program that serves pages waits milliseconds, not seconds, between the
-// tries of a request (and the collectors it starts inherit it), unless the caller
-// chose a unit.
+// The programs a test starts (the collectors, the app) wait milliseconds, not
+// seconds, between the tries of a request, unless the caller chose a unit.
 [[maybe_unused]] const bool kShortRetryWaits = [] {
-  if (std::getenv("TESSALY_RETRY_UNIT_MS") == nullptr) SetEnvironment("TESSALY_RETRY_UNIT_MS", "5");
+  if (std::getenv("TESSALY_RETRY_UNIT_MS") == nullptr) {
+    SetEnvironment("TESSALY_RETRY_UNIT_MS", std::to_string(kTestRetryUnitMs));
+  }
   return true;
 }();
-// The texts the tests expect are the English ones, whatever the machine's language;
-// a test of the Chinese ones asks for them.
+// The texts they word are the English ones, whatever the machine's language; a test
+// of the Chinese ones asks for them. (The test programs themselves word English
+// unless a test says otherwise: ScopedLanguage.)
 [[maybe_unused]] const bool kEnglishTexts = [] {
   if (std::getenv("TESSALY_LANGUAGE") == nullptr) SetEnvironment("TESSALY_LANGUAGE", "en");
   return true;
@@ -234,7 +237,23 @@ ScopedEnv::~ScopedEnv() {
   }
 }
 
-ScopedSeams::ScopedSeams(const FixtureServer& server)
+ConnectionSeams SeamsFor(const FixtureServer& server) {
+  return {ConnectToEntries(server.ConnectToValue()), TestCaFile()};
+}
+
+TransferLimits LimitsFor(const FixtureServer& server) {
+  TransferLimits limits;
+  limits.retryUnitMs = kTestRetryUnitMs;
+  limits.seams = SeamsFor(server);
+  return limits;
+}
+
+void UseServer(RunContext& context, const FixtureServer& server) {
+  context.transfers.retryUnitMs = kTestRetryUnitMs;
+  context.transfers.seams = SeamsFor(server);
+}
+
+ChildProgramSeams::ChildProgramSeams(const FixtureServer& server)
     : connectTo_("TESSALY_CONNECT_TO", server.ConnectToValue()),
       caFile_("TESSALY_CA_FILE", TestCaFile()) {}
 

@@ -13,10 +13,18 @@
 
 #include <httplib.h>
 
+#include "http/connection_seams.h"
+#include "http/transfer_limits.h"
+
 // Loopback web servers for the tests. One plain-HTTP and one HTTPS listener answer
 // for any host name: the client keeps the real addresses (https://detail.1688.com/…)
-// and reaches these listeners through the connection seams (TESSALY_CONNECT_TO,
-// TESSALY_CA_FILE), which ScopedSeams sets for the length of a test.
+// and reaches these listeners through the connection seams: SeamsFor(server) in the
+// request's options or the run's context, and for a program the test starts, the
+// environment its main reads (ChildProgramSeams).
+namespace tessaly {
+struct RunContext;
+}
+
 namespace tessaly::testing {
 
 struct RecordedRequest {
@@ -79,10 +87,9 @@ class FixtureServer {
 void SetEnvironment(const char* name, const std::string& value);
 void UnsetEnvironment(const char* name);
 
-// Points the client's connection seams at `server` and trusts the test certificate;
-// restores the previous environment on destruction.
 // One environment variable set (or, with nullopt, removed) for the value's
-// lifetime; its earlier state comes back afterwards.
+// lifetime; its earlier state comes back afterwards. The environment is only a
+// program's input: what the test process itself does never reads it.
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const std::optional<std::string>& value);
@@ -95,9 +102,24 @@ class ScopedEnv {
   std::optional<std::string> saved_;
 };
 
-class ScopedSeams {
+// The seams that lead every connection to `server` and trust the test certificate.
+ConnectionSeams SeamsFor(const FixtureServer& server);
+
+// The milliseconds that stand for a second between the tries of a test's requests,
+// so the retry tests take milliseconds.
+inline constexpr long kTestRetryUnitMs = 5;
+
+// The transfer limits of a test against `server`: its seams, short retry waits.
+TransferLimits LimitsFor(const FixtureServer& server);
+
+// Points the runs of `context` at `server`, with short retry waits.
+void UseServer(RunContext& context, const FixtureServer& server);
+
+// Points the programs a test starts (the collector, the app) at `server` through
+// the environment their main reads; restores it on destruction.
+class ChildProgramSeams {
  public:
-  explicit ScopedSeams(const FixtureServer& server);
+  explicit ChildProgramSeams(const FixtureServer& server);
 
  private:
   ScopedEnv connectTo_;

@@ -1,15 +1,23 @@
+#include <cstdlib>
+
 #include <QApplication>
 
 #include "app/qt/app_icons.h"
 #include "app/qt/app_language.h"
 #include "app/qt/main_window.h"
 #include "base/file_primitives.h"
+#include "base/language.h"
 #include "collect/run_context.h"
+#include "collect/run_environment.h"
 
 int main(int argc, char* argv[]) {
   tessaly::EnterRunDirectory();
   // What the window's runs share: made first, so it outlives everything that uses it.
   tessaly::RunContext context;
+  // The environment is read here and nowhere else: its seams and language go into the
+  // context, before anything is worded.
+  tessaly::ReadRunEnvironment(context, [](const char* name) { return std::getenv(name); });
+  tessaly::SetChineseUser(context.chineseUser);
 
   QApplication app(argc, argv);
   QApplication::setWindowIcon(tessaly::ProgramIcon());

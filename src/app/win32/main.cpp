@@ -1,9 +1,13 @@
+#include <cstdlib>
+
 #include <windows.h>
 #include <commctrl.h>
 
 #include "app/win32/main_window.h"
 #include "base/file_primitives.h"
+#include "base/language.h"
 #include "collect/run_context.h"
+#include "collect/run_environment.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   tessaly::EnterRunDirectory();
@@ -14,6 +18,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
 
   // What the window's runs share: made first, so it outlives everything that uses it.
   tessaly::RunContext context;
+  // The environment is read here and nowhere else: its seams and language go into the
+  // context, before anything is worded.
+  tessaly::ReadRunEnvironment(context, [](const char* name) { return std::getenv(name); });
+  tessaly::SetChineseUser(context.chineseUser);
   tessaly::win32::MainWindow window(context);
   if (!window.Create(show)) return 1;
   window.RunUntilClosed();
