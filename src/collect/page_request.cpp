@@ -39,7 +39,7 @@ Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* stat
                               .outcome = &outcome,
                               .engine = state.Engine,
                               .stop = &state.Context.stop,
-                              .events = &state.Window,
+                              .events = EventsOf(state.Window),
                               .bodyCap = state.Context.transfers.bodyCap,
                               .pageAddress = from == AddressFrom::kPage});
     heardFromServer = heardFromServer || ServerAnswered(outcome);

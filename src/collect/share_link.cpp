@@ -39,7 +39,7 @@ Text SharedProduct(RunState& state, const Text& shareAddress) {
                                             .redirectLocation = &location,
                                             .engine = state.Engine,
                                             .stop = &state.Context.stop,
-                                            .events = &state.Window,
+                                            .events = EventsOf(state.Window),
                                             .bodyCap = state.Context.transfers.bodyCap});
     if (state.Context.stop.Requested()) return {};
     if (location.empty()) return SharedProductId({}, body);

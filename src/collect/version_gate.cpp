@@ -20,7 +20,7 @@ bool VersionGate(RunState& state) {
   state.RemoteVersionText =
       HttpRequest(VersionTextAddress(), {.engine = state.Engine,
                                          .stop = &state.Context.stop,
-                                         .events = &window,
+                                         .events = EventsOf(window),
                                          .bodyCap = state.Context.transfers.bodyCap});
   state.LocalVersionText = kLocalVersion;
 

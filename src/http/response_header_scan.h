@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/desktop.h"
+#include "base/event_pump.h"
 #include "base/text.h"
 
 namespace tessaly {
@@ -18,6 +18,6 @@ inline constexpr char kSetCookieRight[] = ";";
 // cookies are merged into `cookies` and `returnedCookies` becomes the merged text.
 // Pending events go through `events`, when given, once for every header line.
 void ScanResponseHeaders(Text& headers, Text& returnedCookies, Text* redirectLocation,
-                         Text* cookies, bool mergeCookies, Desktop* events = nullptr);
+                         Text* cookies, bool mergeCookies, const EventPump& events = {});
 
 }  // namespace tessaly
