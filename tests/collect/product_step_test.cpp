@@ -11,6 +11,7 @@
 #include "collect/addresses.h"
 #include "collect/cookie_file.h"
 #include "marketplace_run_fixture.h"
+#include "support/product_factory.h"
 #include "text/text_file.h"
 
 namespace tessaly::testing {
@@ -21,12 +22,7 @@ using ProductStepTest = MarketplaceRunTest;
 using Cookies = std::vector<std::optional<std::string>>;
 
 FixtureProduct Product(const std::string& id, const std::string& title) {
-  FixtureProduct product;
-  product.id = id;
-  product.title = title;
-  product.price = "58.00";
-  product.item_number = "A-" + id.substr(0, 4);
-  return product;
+  return MakeProduct(id, {.title = title, .price = "58.00", .itemNumber = "A-" + id.substr(0, 4)});
 }
 
 TEST_F(ProductStepTest, WritesTheInformationFileAndAllThreeImageFolders) {
