@@ -1370,10 +1370,8 @@ TEST_F(CollectCliTest, TwoRunsIntoOneCategoryAtOnceKeepEveryLineOfTheRecord) {
   Lines ids;
   for (int run = 0; run < 2; ++run) {
     for (int i = 1; i <= 20; ++i) {
-      FixtureProduct product;
-      product.id = std::to_string(620000000000 + run * 1000 + i);
-      product.title = "商品" + product.id;
-      product.price = "1.00";
+      const std::string id = std::to_string(620000000000 + run * 1000 + i);
+      FixtureProduct product = MakeProduct(id, {.title = "商品" + id, .price = "1.00"});
       marketplace_.AddProduct(product);
       links[run] += Link(product) + "\n";
       ids.push_back(product.id);

@@ -74,8 +74,7 @@ TEST(PageYieldTest, ProductDetails) {
 }
 
 TEST(PageYieldTest, Wall) {
-  FixtureProduct wall;
-  wall.id = kId;
+  FixtureProduct wall = MakeProduct(kId);
   wall.wall = true;
   const struct {
     const char* name;

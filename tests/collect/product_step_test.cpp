@@ -144,9 +144,7 @@ TEST_F(ProductStepTest, TitlesBecomeFolderNamesThatStayInTheCategoryFolder) {
 }
 
 TEST_F(ProductStepTest, PageWithoutTitleOrFieldsPutsTheFilesIntoTheCategoryFolder) {
-  FixtureProduct product;
-  product.id = "333333333333";
-  product.gallery_images = {FixtureMarketplace::GalleryImage(product.id, 1)};
+  FixtureProduct product = MakeProduct("333333333333", {.gallery = 1});
   marketplace_.AddProduct(product);
   PasteLinks({product.id});
   window_.ticked[static_cast<int>(CheckBox::kSkuImages)] = false;
@@ -402,8 +400,7 @@ class WallTest : public MarketplaceRunTest, public ::testing::WithParamInterface
 TEST_P(WallTest, StopsTheRunAndOpensTheSettingsWindowFromTheRunsThread) {
   const std::string blocked = "111111111111";
   if (GetParam()) {
-    FixtureProduct wall;
-    wall.id = blocked;
+    FixtureProduct wall = MakeProduct(blocked);
     wall.wall = true;
     marketplace_.AddProduct(wall);
   } else {
