@@ -1370,7 +1370,7 @@ TEST_F(CollectCliTest, TwoRunsIntoOneCategoryAtOnceKeepEveryLineOfTheRecord) {
   Lines ids;
   for (int run = 0; run < 2; ++run) {
     for (int i = 1; i <= 20; ++i) {
-      const std::string id = std::to_string(620000000000 + run * 1000 + i);
+      const std::string id = std::to_string(620000000000LL + run * 1000LL + i);
       FixtureProduct product = MakeProduct(id, {.title = "商品" + id, .price = "1.00"});
       marketplace_.AddProduct(product);
       links[run] += Link(product) + "\n";
