@@ -31,6 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::FixtureMarketplace;
 using testing::FixtureProduct;
+using testing::MakeProduct;
 namespace ui = tessaly::ui;
 namespace fs = std::filesystem;
 
