@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/event_pump.h"
 #include "base/text.h"
 
 // The desktop operations of the primitives: message boxes, the dispatch of pending
@@ -25,6 +26,12 @@ class Desktop {
 // `desktop`'s ProcessEvents, when there is one.
 inline void ProcessEventsOf(Desktop* desktop) {
   if (desktop != nullptr) desktop->ProcessEvents();
+}
+
+// `desktop`'s ProcessEvents as a pump, for the routines that know no desktop; the
+// desktop must outlive the pump.
+inline EventPump EventsOf(Desktop& desktop) {
+  return [&desktop] { desktop.ProcessEvents(); };
 }
 
 }  // namespace tessaly

@@ -28,7 +28,7 @@ FileErrorCause CauseOfWindowsError(unsigned long code);
 // on Windows) and the portable errno values of std::errc.
 FileErrorCause CauseOf(const std::error_code& error);
 
-// UTF-8, in the user's language (text/language.h): "磁盘已满" or "disk full", and for
+// UTF-8, in the user's language (base/language.h): "磁盘已满" or "disk full", and for
 // a cause the program has no words of its own for, the system's text. Empty for no
 // error.
 std::string ErrorWords(const std::error_code& error);

@@ -7,7 +7,7 @@
 
 // What a seller reads about a failure: what went wrong, in words rather than a
 // status line, and what to do about it. UTF-8, in the user's language
-// (text/language.h).
+// (base/language.h).
 namespace tessaly {
 
 struct FailureWords {

@@ -31,7 +31,7 @@ Text RequestPage(RunState& state, const Text& address, Text* cookies, Text* stat
                                               .timeoutSeconds = silentSeconds,
                                               .engine = state.Pictures.engine,
                                               .stop = &state.Context.stop,
-                                              .events = &state.Pump,
+                                              .events = state.Pump,
                                               .bodyCap = state.Context.transfers.bodyCap,
                                               .pageAddress = from == AddressFrom::kPage,
                                               .seams = state.Context.transfers.seams});

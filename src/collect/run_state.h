@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "base/desktop.h"
+#include "base/event_pump.h"
 #include "base/text.h"
 #include "collect/failure_report.h"
 #include "collect/product_links.h"
@@ -23,20 +23,6 @@
 #include "text/pattern_matcher.h"
 
 namespace tessaly {
-
-// Lets the observer's pending events through where a routine below the run asks for
-// a desktop to do so.
-class ObserverPump : public Desktop {
- public:
-  explicit ObserverPump(RunObserver& observer) : observer_(observer) {}
-  int ShowMessage(const Text&, int, const Text&) override { return 0; }
-  void ProcessEvents() override { observer_.ProcessEvents(); }
-  void OpenUrl(const Text&) override {}
-  void ShellOpen(const Text&) override {}
-
- private:
-  RunObserver& observer_;
-};
 
 // Declared only: the front ends that see the run's state need not see libcurl.
 class TransferEngine;
@@ -156,7 +142,10 @@ struct PageTraffic {
 // steps are written in.
 struct RunState {
   RunState(const RunRequest& request, RunObserver& events)
-      : Request(request), Context(*request.context), Events(events) {}
+      : Request(request),
+        Context(*request.context),
+        Events(events),
+        Pump([&events] { events.ProcessEvents(); }) {}
 
   // What the run was asked to do, and what it shares with its front end: folders,
   // cookies, the stop, the seams.
@@ -166,7 +155,7 @@ struct RunState {
   // files.
   RunObserver& Events;
   // The front end's pending events, let through while a request waits.
-  ObserverPump Pump{Events};
+  EventPump Pump;
   // Given by the collector (its options over the file), read from the file by the app.
   RunSettings Settings;
   Text CategoryFolder;  // relative to the run directory, always ends with a separator

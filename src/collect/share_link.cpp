@@ -37,7 +37,7 @@ Text SharedProduct(RunState& state, const Text& shareAddress) {
     const Response response = HttpRequest(address, {.noRedirect = true,
                                                     .engine = state.Pictures.engine,
                                                     .stop = &state.Context.stop,
-                                                    .events = &state.Pump,
+                                                    .events = state.Pump,
                                                     .bodyCap = state.Context.transfers.bodyCap,
                                                     .seams = state.Context.transfers.seams});
     if (state.Context.stop.Requested()) return {};

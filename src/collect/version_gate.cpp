@@ -18,7 +18,7 @@ bool VersionGate(RunState& state) {
   if (!HasUpdateChannel()) return true;
   const Text remote = HttpRequest(VersionTextAddress(), {.engine = state.Pictures.engine,
                                                          .stop = &state.Context.stop,
-                                                         .events = &state.Pump,
+                                                         .events = state.Pump,
                                                          .bodyCap = state.Context.transfers.bodyCap,
                                                          .seams = state.Context.transfers.seams})
                           .text;

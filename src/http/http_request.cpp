@@ -41,7 +41,7 @@
 
 #include <memory>
 
-#include "base/desktop.h"
+#include "base/event_pump.h"
 #include "http/connection_seams.h"
 #include "http/curl_handles.h"
 #include "http/curl_transfer.h"
@@ -70,16 +70,16 @@ int MethodNumber(int method) { return method >= 0 && method <= 7 ? method : 0; }
 // out, whether it succeeded or failed.
 class StageEvents {
  public:
-  explicit StageEvents(Desktop* events) : events_(events) {}
+  explicit StageEvents(const EventPump& events) : events_(events) {}
   StageEvents(const StageEvents&) = delete;
   StageEvents& operator=(const StageEvents&) = delete;
   ~StageEvents() {
-    for (int i = 0; i < entered_; ++i) ProcessEventsOf(events_);
+    for (int i = 0; i < entered_; ++i) PumpEvents(events_);
   }
   void Enter() { ++entered_; }
 
  private:
-  Desktop* events_;
+  const EventPump& events_;
   int entered_ = 0;
 };
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "base/desktop.h"
+#include "base/event_pump.h"
 #include "base/stop_signal.h"
 #include "base/text.h"
 #include "http/connection_seams.h"
@@ -61,8 +61,8 @@ struct HttpRequestOptions {
   TransferEngine* engine = nullptr;
   // Ends the transfer soon after it is requested; null: nothing stops it.
   const StopSignal* stop = nullptr;
-  // Lets pending events through at each stage and header line; null: none.
-  Desktop* events = nullptr;
+  // Lets pending events through at each stage and header line; empty: none.
+  EventPump events{};
   // A body beyond this many bytes is cut there, as a read that failed part-way;
   // 0: kDefaultBodyCap.
   std::size_t bodyCap = 0;

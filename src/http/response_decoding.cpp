@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/desktop.h"
 #include "base/gbk.h"
 #include "text/pattern_matcher.h"
 #include "text/text_primitives.h"
@@ -33,7 +32,7 @@ bool DeclaresCharset(const Bytes& body) {
          !matcher.SubMatchText(1, 1).empty();
 }
 
-Text DecodeResponseText(const Bytes& body, Desktop* events) {
+Text DecodeResponseText(const Bytes& body, const EventPump& events) {
   // A text holds no zero byte; one in a page is dropped rather than made the page's
   // end, which would lose everything after it.
   Text result(body.begin(), body.end());
@@ -51,7 +50,7 @@ Text DecodeResponseText(const Bytes& body, Desktop* events) {
       result = std::move(decoded);
     }
   }
-  ProcessEventsOf(events);
+  PumpEvents(events);
   return result;
 }
 

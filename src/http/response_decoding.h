@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/desktop.h"
+#include "base/event_pump.h"
 #include "base/text.h"
 
 namespace tessaly {
@@ -18,6 +18,6 @@ bool DeclaresCharset(const Bytes& body);
 // the bytes as GBK text; characters that GBK lacks become "?". Zero bytes (zero
 // characters) are dropped on every path, and the rest of the page is read. Pending
 // events go through `events`, when given, once the set is known.
-Text DecodeResponseText(const Bytes& body, Desktop* events = nullptr);
+Text DecodeResponseText(const Bytes& body, const EventPump& events = {});
 
 }  // namespace tessaly

@@ -1,6 +1,5 @@
 #include "http/response_header_scan.h"
 
-#include "base/desktop.h"
 #include "http/cookie_merge.h"
 #include "text/text_between.h"
 #include "text/text_primitives.h"
@@ -8,7 +7,7 @@
 namespace tessaly {
 
 void ScanResponseHeaders(Text& headers, Text& returnedCookies, Text* redirectLocation,
-                         Text* cookies, bool mergeCookies, Desktop* events) {
+                         Text* cookies, bool mergeCookies, const EventPump& events) {
   std::optional<Text> location;
   ScanResponseHeaders(headers, returnedCookies, location, cookies, mergeCookies, events);
   if (redirectLocation != nullptr && location) *redirectLocation = *location;
@@ -16,7 +15,7 @@ void ScanResponseHeaders(Text& headers, Text& returnedCookies, Text* redirectLoc
 
 void ScanResponseHeaders(Text& headers, Text& returnedCookies,
                          std::optional<Text>& redirectLocation, Text* cookies, bool mergeCookies,
-                         Desktop* events) {
+                         const EventPump& events) {
   headers = ReplaceText(headers, "Set-Cookie", "Set-Cookie");
   bool appended = false;
   for (const Text& line : SplitText(headers, "\r\n")) {
@@ -30,7 +29,7 @@ void ScanResponseHeaders(Text& headers, Text& returnedCookies,
     if (CompareText(TextLeft(line, 10), "Location: ", false) == 0) {
       redirectLocation = TextMid(line, 11, TextLength(line));
     }
-    ProcessEventsOf(events);
+    PumpEvents(events);
   }
   // Only the "; " appended here goes: what the variable held before stays whole.
   if (appended) returnedCookies = TextLeft(returnedCookies, TextLength(returnedCookies) - 2);

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "base/desktop.h"
+#include "base/event_pump.h"
 #include "base/text.h"
 
 namespace tessaly {
@@ -20,10 +20,10 @@ inline constexpr char kSetCookieRight[] = ";";
 // cookies are merged into `cookies` and `returnedCookies` becomes the merged text.
 // Pending events go through `events`, when given, once for every header line.
 void ScanResponseHeaders(Text& headers, Text& returnedCookies, Text* redirectLocation,
-                         Text* cookies, bool mergeCookies, Desktop* events = nullptr);
+                         Text* cookies, bool mergeCookies, const EventPump& events = {});
 // The same, with the redirect address set only when there is one.
 void ScanResponseHeaders(Text& headers, Text& returnedCookies,
                          std::optional<Text>& redirectLocation, Text* cookies, bool mergeCookies,
-                         Desktop* events = nullptr);
+                         const EventPump& events = {});
 
 }  // namespace tessaly

@@ -27,7 +27,7 @@ Text TextBetween(const Text& text, const Text& left, const Text& right, int star
 
 int AllTextsBetween(const Text& text, const Text& left, const Text& right, TextArray& items,
                     bool caseSensitive, int maxLength, const Text& prefix, const Text& suffix,
-                    bool keepLeft, bool keepRight, int start, Desktop* events) {
+                    bool keepLeft, bool keepRight, int start, const EventPump& events) {
   items.Clear();
   if (left.empty() || right.empty()) return 0;
   int pos = start;
@@ -46,7 +46,7 @@ int AllTextsBetween(const Text& text, const Text& left, const Text& right, TextA
         items.Append(std::move(element));
       } else {
         if (TextLength(element) < maxLength) items.Append(std::move(element));
-        ProcessEventsOf(events);
+        PumpEvents(events);
       }
       // A left marker inside the element's content is skipped; the right marker
       // itself may begin the next left one.
@@ -57,9 +57,9 @@ int AllTextsBetween(const Text& text, const Text& left, const Text& right, TextA
     // unanswered. The routine has always done it three times (and once more after a
     // length-limited append); each call returns at once on an empty queue, so the
     // repeats cost nothing, and a desktop that counts the calls sees them as before.
-    ProcessEventsOf(events);
-    ProcessEventsOf(events);
-    ProcessEventsOf(events);
+    PumpEvents(events);
+    PumpEvents(events);
+    PumpEvents(events);
   }
   return items.Count();
 }

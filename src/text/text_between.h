@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/desktop.h"
+#include "base/event_pump.h"
 #include "base/text.h"
 
 namespace tessaly {
@@ -20,6 +20,6 @@ Text TextBetween(const Text& text, const Text& left, const Text& right, int star
 int AllTextsBetween(const Text& text, const Text& left, const Text& right, TextArray& items,
                     bool caseSensitive = false, int maxLength = 0, const Text& prefix = {},
                     const Text& suffix = {}, bool keepLeft = false, bool keepRight = false,
-                    int start = 0, Desktop* events = nullptr);
+                    int start = 0, const EventPump& events = {});
 
 }  // namespace tessaly

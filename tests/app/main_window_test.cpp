@@ -33,6 +33,7 @@
 #include "base/stop_signal.h"
 #include "collect/addresses.h"
 #include "support/fixture_marketplace.h"
+#include "support/product_factory.h"
 #include "support/temp_dir.h"
 #include "text/text_primitives.h"
 
@@ -243,11 +244,7 @@ TEST_F(MainWindowTest, ADraftThatCannotBeWrittenIsNotInTheWay) {
 TEST_F(MainWindowTest, ClosingDuringARunAsksAndStopsOnlyOnYes) {
   FixtureMarketplace marketplace;
   MarketplaceSeams seams(marketplace, context_);
-  FixtureProduct product;
-  product.id = "130000000003";
-  product.title = "问一下";
-  product.gallery_images = {FixtureMarketplace::GalleryImage(product.id, 1),
-                            FixtureMarketplace::GalleryImage(product.id, 2)};
+  FixtureProduct product = MakeProduct("130000000003", {.title = "问一下", .gallery = 2});
   marketplace.AddProduct(product);
   const auto stall = marketplace.StallPicture(product.gallery_images[1]);
   MainWindow window(context_);
@@ -292,11 +289,7 @@ TEST_F(MainWindowTest, ClosingDuringARunAsksAndStopsOnlyOnYes) {
 TEST_F(MainWindowTest, ClosingDuringARunStopsItAndLeavesNoTemporaryFile) {
   FixtureMarketplace marketplace;
   MarketplaceSeams seams(marketplace, context_);
-  FixtureProduct product;
-  product.id = "130000000001";
-  product.title = "停住";
-  product.gallery_images = {FixtureMarketplace::GalleryImage(product.id, 1),
-                            FixtureMarketplace::GalleryImage(product.id, 2)};
+  FixtureProduct product = MakeProduct("130000000001", {.title = "停住", .gallery = 2});
   marketplace.AddProduct(product);
   const auto stall = marketplace.StallPicture(product.gallery_images[1]);
   MainWindow window(context_);
@@ -319,10 +312,7 @@ TEST_F(MainWindowTest, ClosingDuringARunStopsItAndLeavesNoTemporaryFile) {
 TEST_F(MainWindowTest, ARunWithFailuresEndsWithOneBoxNamingTheLog) {
   FixtureMarketplace marketplace;
   MarketplaceSeams seams(marketplace, context_);
-  FixtureProduct product;
-  product.id = "130000000002";
-  product.title = "失败";
-  product.gallery_images = {FixtureMarketplace::GalleryImage(product.id, 1)};
+  FixtureProduct product = MakeProduct("130000000002", {.title = "失败", .gallery = 1});
   marketplace.AddProduct(product);
   marketplace.SetImageStatus(product.gallery_images[0], 404);
   MainWindow window(context_);
@@ -470,9 +460,7 @@ TEST_F(MainWindowTest, HiddenAuthorItemStillOpensTheAuthorWindow) {
 TEST_F(MainWindowTest, TheWallsSettingsWindowTakesTypedAndPastedCookies) {
   FixtureMarketplace marketplace;
   MarketplaceSeams seams(marketplace, context_);
-  FixtureProduct product;
-  product.id = "130000000003";
-  product.title = "被拦截";
+  FixtureProduct product = MakeProduct("130000000003", {.title = "被拦截"});
   product.wall = true;
   marketplace.AddProduct(product);
   MainWindow window(context_);
@@ -532,9 +520,7 @@ TEST_F(MainWindowTest, TheWallsSettingsWindowTakesTypedAndPastedCookies) {
 TEST_F(MainWindowTest, ACookieFileThatCannotBeUsedIsToldInsteadOfStarting) {
   FixtureMarketplace marketplace;
   MarketplaceSeams seams(marketplace, context_);
-  FixtureProduct product;
-  product.id = "130000000004";
-  product.title = "不会采集";
+  FixtureProduct product = MakeProduct("130000000004", {.title = "不会采集"});
   marketplace.AddProduct(product);
   struct Case {
     const char* what;

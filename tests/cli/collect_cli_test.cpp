@@ -23,6 +23,7 @@
 #include "config/hosts.h"
 #include "demo_catalogue.h"
 #include "support/fixture_marketplace.h"
+#include "support/product_factory.h"
 #include "support/product_lists.h"
 #include "support/raw_server.h"
 #include "support/temp_dir.h"
@@ -37,26 +38,17 @@ const char kStarted[] = "程序启动......";
 const char kFinishedStart[] = "下载完毕 (finished): the files are in ";
 
 FixtureProduct Shirt() {
-  FixtureProduct product;
-  product.id = "610000000001";
-  product.title = "夏季新款/纯棉T恤";
-  product.price = "12.50";
-  product.item_number = "T-001";
-  product.gallery_images = {FixtureMarketplace::GalleryImage(product.id, 1),
-                            FixtureMarketplace::GalleryImage(product.id, 2)};
-  product.description_images = {FixtureMarketplace::DescriptionImage(product.id, 1),
-                                FixtureMarketplace::DescriptionImage(product.id, 2)};
-  product.skus = {{"红色", FixtureMarketplace::SkuImage(product.id, 1)},
-                  {"黑/白", FixtureMarketplace::SkuImage(product.id, 2)}};
-  return product;
+  return MakeProduct("610000000001", {.title = "夏季新款/纯棉T恤",
+                                      .price = "12.50",
+                                      .itemNumber = "T-001",
+                                      .gallery = 2,
+                                      .description = 2,
+                                      .options = {"红色", "黑/白"}});
 }
 
 FixtureProduct Cup() {
-  FixtureProduct product;
-  product.id = "610000000002";
-  product.title = "陶瓷茶杯";
-  product.price = "8.00";
-  product.gallery_images = {FixtureMarketplace::GalleryImage(product.id, 1)};
+  FixtureProduct product =
+      MakeProduct("610000000002", {.title = "陶瓷茶杯", .price = "8.00", .gallery = 1});
   product.charset = "utf-8";
   return product;
 }
@@ -1378,10 +1370,8 @@ TEST_F(CollectCliTest, TwoRunsIntoOneCategoryAtOnceKeepEveryLineOfTheRecord) {
   Lines ids;
   for (int run = 0; run < 2; ++run) {
     for (int i = 1; i <= 20; ++i) {
-      FixtureProduct product;
-      product.id = std::to_string(620000000000 + run * 1000 + i);
-      product.title = "商品" + product.id;
-      product.price = "1.00";
+      const std::string id = std::to_string(620000000000LL + run * 1000LL + i);
+      FixtureProduct product = MakeProduct(id, {.title = "商品" + id, .price = "1.00"});
       marketplace_.AddProduct(product);
       links[run] += Link(product) + "\n";
       ids.push_back(product.id);

@@ -7,6 +7,7 @@
 #include "collector_process.h"
 #include "config/hosts.h"
 #include "support/fixture_marketplace.h"
+#include "support/product_factory.h"
 #include "support/temp_dir.h"
 
 // The main video and the product page's User-Agent, as the collector takes them.
@@ -24,10 +25,8 @@ bool Contains(const std::string& text, const std::string& part) {
 class CollectorSettingsTest : public ::testing::Test {
  protected:
   CollectorSettingsTest() : seams_(marketplace_) {
-    product_.id = "640000000001";
-    product_.title = "视频杯";
+    product_ = MakeProduct("640000000001", {.title = "视频杯", .gallery = 1});
     product_.layout = PageLayout::kCurrent;
-    product_.gallery_images = {FixtureMarketplace::GalleryImage(product_.id, 1)};
     product_.video = FixtureMarketplace::MainVideo(product_.id);
     marketplace_.AddProduct(product_);
   }

@@ -8,6 +8,7 @@
 #include "collect/listing_tables.h"
 #include "collector_process.h"
 #include "support/fixture_marketplace.h"
+#include "support/product_factory.h"
 #include "support/temp_dir.h"
 
 namespace tessaly::testing {
@@ -24,11 +25,9 @@ TEST(ListingTablesCliTest, TwoRunsIntoOneCategoryAtOnceKeepEachOthersRows) {
   std::vector<std::string> attributes;
   for (int run = 0; run < 2; ++run) {
     for (int i = 1; i <= 10; ++i) {
-      FixtureProduct product;
-      product.id = std::to_string(760000000000LL + run * 1000LL + i);
+      const std::string id = std::to_string(760000000000LL + run * 1000LL + i);
+      FixtureProduct product = MakeProduct(id, {.title = "商品" + id, .price = "1.00"});
       product.layout = PageLayout::kCurrent;
-      product.title = "商品" + product.id;
-      product.price = "1.00";
       product.skus = {{"红色", ""}, {"蓝色", ""}};
       product.skuOffers = {{"1.00", "", 5}, {"2.00", "", 6}};
       product.attributes = {{"材质", "棉"}};

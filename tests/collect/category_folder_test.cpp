@@ -5,6 +5,7 @@
 #include "base/file_primitives.h"
 #include "base/gbk.h"
 #include "marketplace_run_fixture.h"
+#include "support/product_factory.h"
 
 namespace tessaly::testing {
 namespace {
@@ -49,9 +50,7 @@ TEST(CategoryFolderTest, TheCategoryIsAFolderPathThatStaysInTheRunDirectory) {
 class CategoryRunTest : public MarketplaceRunTest {};
 
 TEST_F(CategoryRunTest, EveryLevelIsMadeAndTheProductGoesInTheLast) {
-  FixtureProduct product;
-  product.id = "140000000001";
-  product.title = "短袖";
+  FixtureProduct product = MakeProduct("140000000001", {.title = "短袖"});
   marketplace_.AddProduct(product);
   PasteLinks({product.id});
   window_.category = "女装/上衣?";

@@ -8,6 +8,7 @@
 #include "base/gbk.h"
 #include "collect/failure_report.h"
 #include "marketplace_run_fixture.h"
+#include "support/product_factory.h"
 #include "text/text_primitives.h"
 
 namespace tessaly::testing {
@@ -21,10 +22,9 @@ class CompletedRecordTest : public MarketplaceRunTest {
   std::vector<std::string> AddProducts(const std::vector<std::string>& titles) {
     std::vector<std::string> ids;
     for (const std::string& title : titles) {
-      FixtureProduct product;
-      product.id = std::to_string(800000000001 + static_cast<long long>(ids.size()));
-      product.title = title;
-      product.price = "1.00";
+      FixtureProduct product =
+          MakeProduct(std::to_string(800000000001 + static_cast<long long>(ids.size())),
+                      {.title = title, .price = "1.00"});
       marketplace_.AddProduct(product);
       ids.push_back(product.id);
     }

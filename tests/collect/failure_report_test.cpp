@@ -8,6 +8,7 @@
 #include "base/file_primitives.h"
 #include "base/gbk.h"
 #include "marketplace_run_fixture.h"
+#include "support/product_factory.h"
 #include "support/scoped_language.h"
 #include "text/text_primitives.h"
 
@@ -17,10 +18,7 @@ namespace {
 class FailureReportRunTest : public MarketplaceRunTest {
  protected:
   FailureReportRunTest() {
-    product_.id = "150000000001";
-    product_.title = "日志";
-    product_.gallery_images = {FixtureMarketplace::GalleryImage(product_.id, 1),
-                               FixtureMarketplace::GalleryImage(product_.id, 2)};
+    product_ = MakeProduct("150000000001", {.title = "日志", .gallery = 2});
     marketplace_.AddProduct(product_);
     PasteLinks({product_.id});
   }

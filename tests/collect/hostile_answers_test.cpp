@@ -8,6 +8,7 @@
 #include "collect/picture_check.h"
 #include "collect/product_list.h"
 #include "marketplace_run_fixture.h"
+#include "support/product_factory.h"
 #include "support/scoped_language.h"
 
 namespace tessaly::testing {
@@ -43,8 +44,7 @@ TEST(PictureCheckTest, TellsAWebPageFromAPicture) {
 class HostileAnswersTest : public MarketplaceRunTest {
  protected:
   HostileAnswersTest() {
-    product_.id = "777777777777";
-    product_.title = "外套";
+    product_ = MakeProduct("777777777777", {.title = "外套"});
     window_.ticked[static_cast<int>(CheckBox::kProductInfo)] = false;
   }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "marketplace_run_fixture.h"
+#include "support/product_factory.h"
 
 namespace tessaly::testing {
 namespace {
@@ -12,8 +13,7 @@ namespace {
 class ImageStepsTest : public MarketplaceRunTest {
  protected:
   ImageStepsTest() {
-    product_.id = "555555555555";
-    product_.title = "图片";
+    product_ = MakeProduct("555555555555", {.title = "图片"});
     window_.ticked[static_cast<int>(CheckBox::kProductInfo)] = false;
   }
 

@@ -3,6 +3,7 @@
 
 #include "collect/cookie_file.h"
 #include "marketplace_run_fixture.h"
+#include "support/product_factory.h"
 #include "support/scoped_language.h"
 
 // Whole runs over the links sellers paste today: ids of every length, the phone
@@ -17,12 +18,7 @@ class LinkFormsRunTest : public MarketplaceRunTest {
 };
 
 FixtureProduct Product(const std::string& id) {
-  FixtureProduct product;
-  product.id = id;
-  product.title = "商品" + id;
-  product.price = "5.00";
-  product.gallery_images = {FixtureMarketplace::GalleryImage(id, 1)};
-  return product;
+  return MakeProduct(id, {.title = "商品" + id, .price = "5.00", .gallery = 1});
 }
 
 bool Contains(const std::string& text, const std::string& part) {

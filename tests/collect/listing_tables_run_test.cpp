@@ -5,6 +5,7 @@
 #include "collect/listing_tables.h"
 #include "collect/product_list.h"
 #include "marketplace_run_fixture.h"
+#include "support/product_factory.h"
 
 // The tables of options and attributes beside the product list, as runs leave them.
 namespace tessaly::testing {
@@ -14,13 +15,12 @@ class ListingTablesRunTest : public MarketplaceRunTest,
                              public ::testing::WithParamInterface<PageLayout> {
  protected:
   FixtureProduct Hoodie(const std::string& id) const {
-    FixtureProduct product;
-    product.id = id;
+    FixtureProduct product = MakeProduct(id, {.title = "韩版/宽松 卫衣*加绒 &amp; 礼盒",
+                                              .price = "18.00-33.00",
+                                              .gallery = 1,
+                                              .options = {"红色"}});
     product.layout = GetParam();
-    product.title = "韩版/宽松 卫衣*加绒 &amp; 礼盒";
-    product.price = "18.00-33.00";
-    product.gallery_images = {FixtureMarketplace::GalleryImage(id, 1)};
-    product.skus = {{"红色", FixtureMarketplace::SkuImage(id, 1)}, {"=黑白", ""}};
+    product.skus.emplace_back("=黑白", "");
     product.skuOffers = {{"18.00", "16.50", 120}, {"33.00", "", 0}};
     product.attributes = {{"材质", "棉,涤纶"}, {"风格", "韩版"}};
     product.beginAmount = "2";

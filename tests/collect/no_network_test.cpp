@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "marketplace_run_fixture.h"
+#include "support/product_factory.h"
 #include "support/raw_server.h"
 
 // A run that reaches no product page at all says at once that the network seems to
@@ -24,9 +25,7 @@ class NoNetworkTest : public MarketplaceRunTest {
   }
 
   void Serve(const std::string& id) {
-    FixtureProduct product;
-    product.id = id;
-    product.title = "商品" + id;
+    FixtureProduct product = MakeProduct(id, {.title = "商品" + id});
     marketplace_.AddProduct(product);
   }
 
@@ -101,9 +100,7 @@ TEST_F(NoNetworkTest, ANetworkThatGoesDownAfterAProductPageWasAnsweredLetsTheRun
     window.links = window_.links;
     for (bool& box : window.ticked) box = false;
     window.ticked[static_cast<int>(CheckBox::kProductInfo)] = true;
-    FixtureProduct first;
-    first.id = ids_[0];
-    first.title = "商品";
+    FixtureProduct first = MakeProduct(ids_[0], {.title = "商品"});
     if (c.first_served) marketplace.AddProduct(first);
     // The network goes as soon as the first page has come.
     window.on_read_box = [&marketplace](CheckBox box) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "marketplace_run_fixture.h"
+#include "support/product_factory.h"
 
 // The marketplace has served one product in four page layouts over the years; a run
 // files the same folder tree, byte for byte, whichever layout it meets.
@@ -16,49 +17,36 @@ using Files = std::vector<std::pair<std::string, std::string>>;  // path, bytes
 // description, main videos, and description pictures in every form a document
 // writes them.
 FixtureProduct Shirt(PageLayout layout) {
-  FixtureProduct product;
-  product.id = "630000000001";
+  FixtureProduct product = MakeProduct("630000000001", {.title = "夏季新款/纯棉T恤",
+                                                        .price = "12.50",
+                                                        .itemNumber = "T-001",
+                                                        .gallery = 2,
+                                                        .description = 3,
+                                                        .options = {"红色", "黑/白"}});
   product.layout = layout;
-  product.title = "夏季新款/纯棉T恤";
-  product.price = "12.50";
-  product.item_number = "T-001";
-  product.gallery_images = {FixtureMarketplace::GalleryImage(product.id, 1),
-                            FixtureMarketplace::GalleryImage(product.id, 2)};
-  product.description_images = {FixtureMarketplace::DescriptionImage(product.id, 1),
-                                FixtureMarketplace::DescriptionImage(product.id, 2),
-                                FixtureMarketplace::DescriptionImage(product.id, 3)};
   // The option without a picture comes last: the classic reader pairs names with
   // pictures by position.
-  product.skus = {{"红色", FixtureMarketplace::SkuImage(product.id, 1)},
-                  {"黑/白", FixtureMarketplace::SkuImage(product.id, 2)},
-                  {"花色", ""}};
+  product.skus.emplace_back("花色", "");
   product.video = FixtureMarketplace::MainVideo(product.id);
   return product;
 }
 
 FixtureProduct Cup(PageLayout layout) {
-  FixtureProduct product;
-  product.id = "630000000002";
+  FixtureProduct product = MakeProduct(
+      "630000000002",
+      {.title = "陶瓷茶杯 礼盒装", .price = "2.30-20.52", .gallery = 1, .options = {"米白色"}});
   product.layout = layout;
   product.charset = "utf-8";
-  product.title = "陶瓷茶杯 礼盒装";
-  product.price = "2.30-20.52";
-  product.gallery_images = {FixtureMarketplace::GalleryImage(product.id, 1)};
-  product.skus = {{"米白色", FixtureMarketplace::SkuImage(product.id, 1)}};
   return product;
 }
 
 FixtureProduct Puzzle(PageLayout layout) {
-  FixtureProduct product;
-  product.id = "630000000003";
+  FixtureProduct product = MakeProduct("630000000003", {.title = "儿童益智木质拼图",
+                                                        .price = "8.00",
+                                                        .itemNumber = "PZ-9",
+                                                        .gallery = 3,
+                                                        .description = 1});
   product.layout = layout;
-  product.title = "儿童益智木质拼图";
-  product.price = "8.00";
-  product.item_number = "PZ-9";
-  product.gallery_images = {FixtureMarketplace::GalleryImage(product.id, 1),
-                            FixtureMarketplace::GalleryImage(product.id, 2),
-                            FixtureMarketplace::GalleryImage(product.id, 3)};
-  product.description_images = {FixtureMarketplace::DescriptionImage(product.id, 1)};
   product.video = FixtureMarketplace::MainVideo(product.id);
   return product;
 }

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "marketplace_run_fixture.h"
+#include "support/product_factory.h"
 
 namespace tessaly::testing {
 namespace {
@@ -17,10 +18,7 @@ constexpr char kChrome[] =
 class ProductPageAgentTest : public MarketplaceRunTest {
  protected:
   ProductPageAgentTest() {
-    product_.id = "630000000001";
-    product_.title = "浏览器";
-    product_.gallery_images = {FixtureMarketplace::GalleryImage(product_.id, 1)};
-    product_.description_images = {FixtureMarketplace::DescriptionImage(product_.id, 1)};
+    product_ = MakeProduct("630000000001", {.title = "浏览器", .gallery = 1, .description = 1});
     marketplace_.AddProduct(product_);
     PasteLinks({product_.id});
   }

@@ -9,6 +9,7 @@
 #include "base/gbk.h"
 #include "collect/addresses.h"
 #include "support/fixture_marketplace.h"
+#include "support/product_factory.h"
 
 namespace tessaly::testing {
 namespace {
@@ -17,18 +18,12 @@ const std::string kId = "612345678901";
 
 // A product page as the marketplace serves it, in GBK.
 FixtureProduct Product() {
-  FixtureProduct product;
-  product.id = kId;
-  product.title = "2023新款女装";
-  product.price = "58.00";
-  product.item_number = "A-6123";
-  product.gallery_images = {FixtureMarketplace::GalleryImage(kId, 1),
-                            FixtureMarketplace::GalleryImage(kId, 2),
-                            FixtureMarketplace::GalleryImage(kId, 3)};
-  product.description_images = {FixtureMarketplace::DescriptionImage(kId, 1)};
-  product.skus = {{"红色", FixtureMarketplace::SkuImage(kId, 1)},
-                  {"蓝色", FixtureMarketplace::SkuImage(kId, 2)}};
-  return product;
+  return MakeProduct(kId, {.title = "2023新款女装",
+                           .price = "58.00",
+                           .itemNumber = "A-6123",
+                           .gallery = 3,
+                           .description = 1,
+                           .options = {"红色", "蓝色"}});
 }
 
 Text Page(const FixtureProduct& product) { return FixtureMarketplace::RenderPage(product); }
@@ -79,8 +74,7 @@ TEST(PageYieldTest, ProductDetails) {
 }
 
 TEST(PageYieldTest, Wall) {
-  FixtureProduct wall;
-  wall.id = kId;
+  FixtureProduct wall = MakeProduct(kId);
   wall.wall = true;
   const struct {
     const char* name;

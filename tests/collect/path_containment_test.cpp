@@ -9,6 +9,7 @@
 #include "base/file_primitives.h"
 #include "collect/safe_name.h"
 #include "marketplace_run_fixture.h"
+#include "support/product_factory.h"
 #include "text/text_primitives.h"
 
 namespace tessaly::testing {
@@ -86,11 +87,8 @@ class PathContainmentTest : public MarketplaceRunTest {
 
   // A product whose title and only option both carry `name`.
   void AddHostileProduct(const std::string& id, const std::string& name) {
-    FixtureProduct product;
-    product.id = id;
-    product.title = "TITLE-PLACEHOLDER";
-    product.gallery_images = {FixtureMarketplace::GalleryImage(id, 1)};
-    product.skus = {{"OPTION-PLACEHOLDER", FixtureMarketplace::SkuImage(id, 1)}};
+    FixtureProduct product = MakeProduct(
+        id, {.title = "TITLE-PLACEHOLDER", .gallery = 1, .options = {"OPTION-PLACEHOLDER"}});
     marketplace_.AddProduct(product);
     std::string page = FixtureMarketplace::RenderPage(product);
     for (const char* placeholder : {"TITLE-PLACEHOLDER", "OPTION-PLACEHOLDER"}) {
@@ -142,12 +140,8 @@ TEST_F(PathContainmentTest, NamesFromThePageNeverLeaveTheCategoryFolder) {
 // options "." and ".." become "..jpg" and "...jpg", apart from each other and
 // from an option really named "_", while a folder named ".." is still kept in.
 TEST_F(PathContainmentTest, OptionsMadeOfDotsKeepFilesOfTheirOwn) {
-  FixtureProduct product;
-  product.id = "400000000000";
-  product.title = "..";
-  product.skus = {{".", FixtureMarketplace::SkuImage(product.id, 1)},
-                  {"..", FixtureMarketplace::SkuImage(product.id, 2)},
-                  {"_", FixtureMarketplace::SkuImage(product.id, 3)}};
+  FixtureProduct product =
+      MakeProduct("400000000000", {.title = "..", .options = {".", "..", "_"}});
   marketplace_.AddProduct(product);
   PasteLinks({product.id});
 
@@ -170,10 +164,8 @@ TEST_F(PathContainmentTest, DescriptionAddressIsOnlyEverFetched) {
                                               "/etc/passwd", "https://itemcdn.1688.com/../../x"};
   std::vector<std::string> ids;
   for (std::size_t i = 0; i < addresses.size(); ++i) {
-    FixtureProduct product;
-    product.id = std::to_string(200000000000 + i);
-    product.title = "描述" + std::to_string(i);
-    product.description_images = {FixtureMarketplace::DescriptionImage(product.id, 1)};
+    FixtureProduct product = MakeProduct(std::to_string(200000000000 + i),
+                                         {.title = "描述" + std::to_string(i), .description = 1});
     marketplace_.AddProduct(product);
     std::string page = FixtureMarketplace::RenderPage(product);
     const std::string marker = "data-tfs-url=\"";
@@ -199,9 +191,7 @@ TEST_F(PathContainmentTest, DescriptionAddressIsOnlyEverFetched) {
 
 // The category is a folder path of the user's, but it never leaves the run directory.
 TEST_F(PathContainmentTest, TypedCategoryStaysInsideTheRunDirectory) {
-  FixtureProduct product;
-  product.id = "300000000000";
-  product.title = "分类";
+  FixtureProduct product = MakeProduct("300000000000", {.title = "分类"});
   marketplace_.AddProduct(product);
   PasteLinks({product.id});
   window_.category = "../放在旁边";
@@ -227,12 +217,8 @@ TEST_F(PathContainmentTest, PathsLongerThanWindowsUsualLimitAreWrittenWhole) {
   std::string option;
   for (int i = 0; i < 200; ++i) title += "长";
   for (int i = 0; i < 200; ++i) option += "款";
-  FixtureProduct product;
-  product.id = "500000000000";
-  product.title = title;
-  product.gallery_images = {FixtureMarketplace::GalleryImage(product.id, 1)};
-  product.description_images = {FixtureMarketplace::DescriptionImage(product.id, 1)};
-  product.skus = {{option, FixtureMarketplace::SkuImage(product.id, 1)}};
+  FixtureProduct product = MakeProduct(
+      "500000000000", {.title = title, .gallery = 1, .description = 1, .options = {option}});
   marketplace_.AddProduct(product);
   PasteLinks({product.id});
 

@@ -8,6 +8,7 @@
 #include "collect/overview_page.h"
 #include "collect/product_list.h"
 #include "marketplace_run_fixture.h"
+#include "support/product_factory.h"
 #include "text/text_primitives.h"
 
 namespace tessaly::testing {
@@ -17,17 +18,13 @@ namespace fs = std::filesystem;
 
 class ProductListRunTest : public MarketplaceRunTest {
  protected:
-  FixtureProduct Product(const std::string& id, const std::string& title) {
-    FixtureProduct product;
-    product.id = id;
-    product.title = title;
-    product.price = "9.90";
-    product.item_number = "=SUM(1)";
-    product.gallery_images = {FixtureMarketplace::GalleryImage(id, 1),
-                              FixtureMarketplace::GalleryImage(id, 2)};
-    product.description_images = {FixtureMarketplace::DescriptionImage(id, 1)};
-    product.skus = {{"红色", FixtureMarketplace::SkuImage(id, 1)}};
-    return product;
+  static FixtureProduct Product(const std::string& id, const std::string& title) {
+    return MakeProduct(id, {.title = title,
+                            .price = "9.90",
+                            .itemNumber = "=SUM(1)",
+                            .gallery = 2,
+                            .description = 1,
+                            .options = {"红色"}});
   }
 
   std::vector<ProductListRow> Rows() const {

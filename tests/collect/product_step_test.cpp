@@ -11,6 +11,7 @@
 #include "collect/addresses.h"
 #include "collect/cookie_file.h"
 #include "marketplace_run_fixture.h"
+#include "support/product_factory.h"
 #include "text/text_file.h"
 
 namespace tessaly::testing {
@@ -21,12 +22,7 @@ using ProductStepTest = MarketplaceRunTest;
 using Cookies = std::vector<std::optional<std::string>>;
 
 FixtureProduct Product(const std::string& id, const std::string& title) {
-  FixtureProduct product;
-  product.id = id;
-  product.title = title;
-  product.price = "58.00";
-  product.item_number = "A-" + id.substr(0, 4);
-  return product;
+  return MakeProduct(id, {.title = title, .price = "58.00", .itemNumber = "A-" + id.substr(0, 4)});
 }
 
 TEST_F(ProductStepTest, WritesTheInformationFileAndAllThreeImageFolders) {
@@ -148,9 +144,7 @@ TEST_F(ProductStepTest, TitlesBecomeFolderNamesThatStayInTheCategoryFolder) {
 }
 
 TEST_F(ProductStepTest, PageWithoutTitleOrFieldsPutsTheFilesIntoTheCategoryFolder) {
-  FixtureProduct product;
-  product.id = "333333333333";
-  product.gallery_images = {FixtureMarketplace::GalleryImage(product.id, 1)};
+  FixtureProduct product = MakeProduct("333333333333", {.gallery = 1});
   marketplace_.AddProduct(product);
   PasteLinks({product.id});
   window_.ticked[static_cast<int>(CheckBox::kSkuImages)] = false;
@@ -406,8 +400,7 @@ class WallTest : public MarketplaceRunTest, public ::testing::WithParamInterface
 TEST_P(WallTest, StopsTheRunAndOpensTheSettingsWindowFromTheRunsThread) {
   const std::string blocked = "111111111111";
   if (GetParam()) {
-    FixtureProduct wall;
-    wall.id = blocked;
+    FixtureProduct wall = MakeProduct(blocked);
     wall.wall = true;
     marketplace_.AddProduct(wall);
   } else {

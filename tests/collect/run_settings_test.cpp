@@ -12,6 +12,7 @@
 #include "base/file_primitives.h"
 #include "base/gbk.h"
 #include "marketplace_run_fixture.h"
+#include "support/product_factory.h"
 #include "support/temp_dir.h"
 #include "text/text_file.h"
 #include "text/text_primitives.h"
@@ -372,10 +373,7 @@ class AppSettingsRunTest : public MarketplaceRunTest {
   const ScopedEnv app_way_{"TESSALY_TEST_JOBS", std::nullopt};
 
   AppSettingsRunTest() {
-    FixtureProduct cup;
-    cup.id = "610000000002";
-    cup.title = "陶瓷茶杯";
-    cup.price = "8.00";
+    FixtureProduct cup = MakeProduct("610000000002", {.title = "陶瓷茶杯", .price = "8.00"});
     marketplace_.AddProduct(cup);
     PasteLinks({cup.id});
   }

@@ -8,6 +8,7 @@
 #include "collect/addresses.h"
 #include "collect/failure_report.h"
 #include "marketplace_run_fixture.h"
+#include "support/product_factory.h"
 
 namespace tessaly::testing {
 namespace {
@@ -17,12 +18,7 @@ using TodaysPagesTest = MarketplaceRunTest;
 constexpr char kBlocked[] = "111111111111";
 constexpr char kNext[] = "222222222222";
 
-FixtureProduct Next() {
-  FixtureProduct product;
-  product.id = kNext;
-  product.title = "下一个";
-  return product;
-}
+FixtureProduct Next() { return MakeProduct(kNext, {.title = "下一个"}); }
 
 struct WallCase {
   const char* name;

@@ -3,6 +3,7 @@
 
 #include "collect/addresses.h"
 #include "marketplace_run_fixture.h"
+#include "support/product_factory.h"
 
 namespace tessaly::testing {
 namespace {
@@ -10,9 +11,7 @@ namespace {
 class VersionGateTest : public MarketplaceRunTest {
  protected:
   VersionGateTest() {
-    FixtureProduct product;
-    product.id = "111111111111";
-    product.title = "连衣裙";
+    FixtureProduct product = MakeProduct("111111111111", {.title = "连衣裙"});
     marketplace_.AddProduct(product);
     PasteLinks({product.id});
     // As the start button leaves it.

@@ -8,6 +8,7 @@
 #include "collect/steps.h"
 #include "http/transfer_limits.h"
 #include "marketplace_run_fixture.h"
+#include "support/product_factory.h"
 #include "text/text_primitives.h"
 
 namespace tessaly::testing {
@@ -24,11 +25,9 @@ std::string HostOf(const std::string& address) {
 class VideoTest : public MarketplaceRunTest {
  protected:
   VideoTest() {
-    product_.id = "620000000001";
-    product_.title = "带视频的杯子";
-    product_.price = "9.90";
+    product_ =
+        MakeProduct("620000000001", {.title = "带视频的杯子", .price = "9.90", .gallery = 1});
     product_.layout = PageLayout::kCurrent;
-    product_.gallery_images = {FixtureMarketplace::GalleryImage(product_.id, 1)};
     product_.video = FixtureMarketplace::MainVideo(product_.id);
     window_.ticked[static_cast<int>(CheckBox::kDescriptionImages)] = false;
     window_.ticked[static_cast<int>(CheckBox::kSkuImages)] = false;

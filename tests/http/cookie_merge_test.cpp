@@ -70,6 +70,15 @@ TEST(ScanResponseHeadersTest, CollectsCookiesAndLocation) {
             "Location: /next\r\n\r\n");
 }
 
+TEST(ScanResponseHeadersTest, LetsEventsThroughOncePerLine) {
+  Text headers = "HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nContent-Length: 0\r\n\r\n";
+  Text returned;
+  int pumped = 0;
+  ScanResponseHeaders(headers, returned, nullptr, nullptr, true, [&pumped] { ++pumped; });
+  EXPECT_EQ(returned, "a=1");
+  EXPECT_GE(pumped, 3);
+}
+
 TEST(ScanResponseHeadersTest, WithoutCookiesOrLocationLeavesValuesAlone) {
   Text headers = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
   Text returned;

@@ -6,6 +6,7 @@
 #include "base/file_primitives.h"
 #include "collect/addresses.h"
 #include "collect/marketplace_run_fixture.h"
+#include "support/product_factory.h"
 
 namespace tessaly::testing {
 namespace {
@@ -14,10 +15,7 @@ class NoChannelRunTest : public MarketplaceRunTest {};
 
 TEST_F(NoChannelRunTest, CollectsWithoutAskingAnyVersionHost) {
   ASSERT_FALSE(HasUpdateChannel());
-  FixtureProduct product;
-  product.id = "120000000001";
-  product.title = "连衣裙";
-  product.gallery_images = {FixtureMarketplace::GalleryImage(product.id, 1)};
+  FixtureProduct product = MakeProduct("120000000001", {.title = "连衣裙", .gallery = 1});
   marketplace_.AddProduct(product);
   // A test build's version host would answer a newer version here.
   marketplace_.SetVersionText("2");

@@ -154,5 +154,17 @@ TEST(AllTextsBetweenTest, Table) {
   }
 }
 
+// A scan over a large page keeps the caller's windows answering: the pump it is given
+// runs while the pairs are found, and a scan given none still finds them.
+TEST(AllTextsBetweenTest, LetsEventsThroughWhileScanning) {
+  int pumped = 0;
+  TextArray items;
+  EXPECT_EQ(AllTextsBetween("[a][b]", "[", "]", items, false, 0, {}, {}, false, false, 0,
+                            [&pumped] { ++pumped; }),
+            2);
+  EXPECT_EQ(pumped, 6);
+  EXPECT_EQ(AllTextsBetween("[a][b]", "[", "]", items, false, 0, {}, {}, false, false, 0, {}), 2);
+}
+
 }  // namespace
 }  // namespace tessaly

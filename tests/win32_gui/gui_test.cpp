@@ -21,6 +21,7 @@
 #include "config/hosts.h"
 #include "support/fixture_marketplace.h"
 #include "support/notepad_files.h"
+#include "support/product_factory.h"
 #include "support/temp_dir.h"
 #include "support/wine.h"
 
@@ -30,6 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::FixtureMarketplace;
 using testing::FixtureProduct;
+using testing::MakeProduct;
 namespace ui = tessaly::ui;
 namespace fs = std::filesystem;
 
@@ -69,15 +71,8 @@ std::wstring ClassFor(ui::ControlKind kind) {
 }
 
 FixtureProduct Product(const std::string& id, const std::string& title) {
-  FixtureProduct product;
-  product.id = id;
-  product.title = title;
-  product.price = "9.90";
-  product.gallery_images = {FixtureMarketplace::GalleryImage(id, 1),
-                            FixtureMarketplace::GalleryImage(id, 2)};
-  product.description_images = {FixtureMarketplace::DescriptionImage(id, 1)};
-  product.skus = {{"红色", FixtureMarketplace::SkuImage(id, 1)}};
-  return product;
+  return MakeProduct(
+      id, {.title = title, .price = "9.90", .gallery = 2, .description = 1, .options = {"红色"}});
 }
 
 std::wstring Link(const std::string& id) { return Utf8ToWide(FixtureMarketplace::ProductLink(id)); }

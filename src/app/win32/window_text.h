@@ -5,7 +5,7 @@
 #include <windows.h>
 
 // The texts of controls. Conversions between the core's GBK, the window table's
-// UTF-8 and the system's UTF-16 are the core's (text/wide_text.h); nothing goes
+// UTF-8 and the system's UTF-16 are the core's (base/wide_text.h); nothing goes
 // through the ANSI code page.
 namespace tessaly::win32 {
 

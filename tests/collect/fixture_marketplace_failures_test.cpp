@@ -17,6 +17,7 @@
 #include "http/http_request.h"
 #include "support/bytes.h"
 #include "support/fixture_marketplace.h"
+#include "support/product_factory.h"
 
 namespace tessaly::testing {
 namespace {
@@ -45,13 +46,9 @@ class FaultInjectionTest : public ::testing::Test {
  protected:
   FaultInjectionTest() {
     for (int index = 1; index <= 6; ++index) {
-      FixtureProduct product;
-      product.id = "70000000000" + std::to_string(index);
-      product.title = "故障注入";
-      product.gallery_images = {FixtureMarketplace::GalleryImage(product.id, 1),
-                                FixtureMarketplace::GalleryImage(product.id, 2)};
-      product.description_images = {FixtureMarketplace::DescriptionImage(product.id, 1)};
-      product.skus = {{"红色", FixtureMarketplace::SkuImage(product.id, 1)}};
+      FixtureProduct product =
+          MakeProduct("70000000000" + std::to_string(index),
+                      {.title = "故障注入", .gallery = 2, .description = 1, .options = {"红色"}});
       marketplace_.AddProduct(product);
       for (const std::string& address :
            {std::string("https://") + hosts::kProductHost +

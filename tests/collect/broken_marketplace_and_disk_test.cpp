@@ -21,6 +21,7 @@
 #include "base/file_primitives.h"
 #include "collect/cookie_file.h"
 #include "marketplace_run_fixture.h"
+#include "support/product_factory.h"
 
 namespace tessaly::testing {
 namespace {
@@ -61,15 +62,12 @@ class DiskFull {
 class CollectFaultTest : public MarketplaceRunTest {
  protected:
   CollectFaultTest() {
-    product_.id = "555555555555";
-    product_.title = "故障";
-    product_.price = "9.90";
-    product_.item_number = "F-1";
-    product_.gallery_images = {FixtureMarketplace::GalleryImage(product_.id, 1),
-                               FixtureMarketplace::GalleryImage(product_.id, 2)};
-    product_.description_images = {FixtureMarketplace::DescriptionImage(product_.id, 1)};
-    product_.skus = {{"红色", FixtureMarketplace::SkuImage(product_.id, 1)},
-                     {"蓝色", FixtureMarketplace::SkuImage(product_.id, 2)}};
+    product_ = MakeProduct("555555555555", {.title = "故障",
+                                            .price = "9.90",
+                                            .itemNumber = "F-1",
+                                            .gallery = 2,
+                                            .description = 1,
+                                            .options = {"红色", "蓝色"}});
   }
 
   ~CollectFaultTest() override {
@@ -407,9 +405,7 @@ TEST_F(CollectFaultTest, CookieFileChangedEmptiedOrUnreadableBetweenProducts) {
   const std::vector<std::string> ids = {"111111111111", "222222222222", "333333333333",
                                         "444444444444"};
   for (const std::string& id : ids) {
-    FixtureProduct product;
-    product.id = id;
-    product.title = "商品" + id;
+    FixtureProduct product = MakeProduct(id, {.title = "商品" + id});
     marketplace_.AddProduct(product);
   }
   PasteLinks(ids);
@@ -459,9 +455,7 @@ TEST_F(CollectFaultTest, APageOfThousandsOfPicturesDoesNotRunOutOfOpenFiles) {
     product_.description_images.push_back(FixtureMarketplace::DescriptionImage(product_.id, i));
   }
   marketplace_.AddProduct(product_);
-  FixtureProduct next;
-  next.id = "666666666666";
-  next.title = "下一个";
+  FixtureProduct next = MakeProduct("666666666666", {.title = "下一个"});
   marketplace_.AddProduct(next);
   // The next page comes once the page's last picture has been asked for: by then
   // every picture of the page has arrived, or nearly, and waits.
