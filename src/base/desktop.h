@@ -1,15 +1,13 @@
 #pragma once
 
-#include "base/event_pump.h"
 #include "base/text.h"
 
 // The desktop operations of the primitives: message boxes, the dispatch of pending
 // events, opening an address in the browser and a folder in the file manager. The
-// Qt application, the Win32 application, the headless collector and tests each make
-// their own and hand it to what needs it: a run has it in its window
-// (WindowOperations is one), a routine that lets pending events through is given it
-// as a parameter, and one given none lets nothing through, as a failure of the
-// desktop would.
+// Qt application, the Win32 application and tests each make their own and hand it
+// to what needs it: the desktop apps' main window (WindowOperations) is one. The run
+// and the routines below it know only its event pump (event_pump.h), through the
+// run's observer.
 namespace tessaly {
 
 class Desktop {
@@ -22,16 +20,5 @@ class Desktop {
   virtual void OpenUrl(const Text& address) = 0;
   virtual void ShellOpen(const Text& path) = 0;
 };
-
-// `desktop`'s ProcessEvents, when there is one.
-inline void ProcessEventsOf(Desktop* desktop) {
-  if (desktop != nullptr) desktop->ProcessEvents();
-}
-
-// `desktop`'s ProcessEvents as a pump, for the routines that know no desktop; the
-// desktop must outlive the pump.
-inline EventPump EventsOf(Desktop& desktop) {
-  return [&desktop] { desktop.ProcessEvents(); };
-}
 
 }  // namespace tessaly
