@@ -67,14 +67,19 @@ void WindowObserver::RunFinished(const RunSummary& summary) {
   if (!summary.failures.empty()) window_.RunHadFailures(summary.failures);
 }
 
-RunEnd RunFromWindow(RunContext& context, WindowOperations& window,
-                     const std::optional<RunSettings>& settings) {
+RunRequest WindowRequest(RunContext& context, WindowOperations& window,
+                         const std::optional<RunSettings>& settings) {
   RunRequest request;
   request.settings = settings;
   request.context = &context;
   request.controls = &window;
+  return request;
+}
+
+RunEnd RunFromWindow(RunContext& context, WindowOperations& window,
+                     const std::optional<RunSettings>& settings) {
   WindowObserver observer(window);
-  return CollectionRun(request, observer);
+  return CollectionRun(WindowRequest(context, window, settings), observer);
 }
 
 }  // namespace tessaly

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "app/run_worker.h"
-#include "app/window_observer.h"
 #include "config/hosts.h"
 #include "support/fake_window.h"
 #include "support/fixture_server.h"
@@ -47,7 +46,7 @@ class CollectionRunTest : public ::testing::Test {
 };
 
 TEST_F(CollectionRunTest, EmptyLinkBoxEndsWithNoIdFoundAfterTheGate) {
-  EXPECT_EQ(RunFromWindow(context_, window_), RunEnd::kNoProductId);
+  EXPECT_EQ(RunInWindow(context_, window_), RunEnd::kNoProductId);
 
   EXPECT_EQ(window_.Statuses(), (std::vector<std::string>{"程序启动......", "未检测到宝贝ID"}));
   EXPECT_TRUE(window_.start_enabled());
@@ -60,7 +59,7 @@ TEST_F(CollectionRunTest, ReportsProgressForEveryLinkInOrder) {
       "https://detail.1688.com/offer/111111111111.html\n"
       "garbage 222222222222.HTML text https://detail.1688.com/offer/3333333333333.html";
 
-  EXPECT_EQ(RunFromWindow(context_, window_), RunEnd::kFinished);
+  EXPECT_EQ(RunInWindow(context_, window_), RunEnd::kFinished);
 
   EXPECT_EQ(window_.Statuses(), (std::vector<std::string>{
                                     "程序启动......",
@@ -80,7 +79,7 @@ TEST_F(CollectionRunTest, ReportsProgressForEveryLinkInOrder) {
 TEST_F(CollectionRunTest, DuplicatedLinkIsCollectedTwice) {
   window_.links = "111111111111.html 111111111111.html";
 
-  EXPECT_EQ(RunFromWindow(context_, window_), RunEnd::kFinished);
+  EXPECT_EQ(RunInWindow(context_, window_), RunEnd::kFinished);
 
   EXPECT_EQ(window_.Statuses()[2], "共检测到 2 个宝贝，正在下载第 2 个");
   EXPECT_EQ(ProductPagesRequested().size(), 2u);
@@ -90,7 +89,7 @@ TEST_F(CollectionRunTest, ReadsTheCategoryOnceBeforeTheLinks) {
   window_.links = "111111111111.html\n222222222222.html";
   window_.category = "鞋子";
 
-  RunFromWindow(context_, window_);
+  RunInWindow(context_, window_);
 
   std::vector<std::string> reads;
   for (const std::string& event : window_.Events()) {

@@ -61,7 +61,7 @@ TEST_F(CompletedRecordTest, ARecordThatCannotBeWrittenIsAFailureLikeAnyFile) {
     window.links = window_.links;
     std::copy(std::begin(window_.ticked), std::end(window_.ticked), window.ticked);
 
-    ASSERT_EQ(RunFromWindow(context_, window), RunEnd::kFinished);
+    ASSERT_EQ(RunInWindow(context_, window), RunEnd::kFinished);
 
     const std::vector<std::string> boxes = window.EventsOf("message:");
     ASSERT_EQ(boxes.size(), 1u);
@@ -106,7 +106,7 @@ TEST_F(CompletedRecordTest, AProductAddsOneLineHoweverLongTheRecord) {
   RunSettings settings;
   settings.resume = true;  // each product asks the record whether to skip
 
-  ASSERT_EQ(RunFromWindow(context_, window_, settings), RunEnd::kFinished);
+  ASSERT_EQ(RunInWindow(context_, window_, settings), RunEnd::kFinished);
 
   EXPECT_EQ(reads, 1);
   EXPECT_EQ(writes, 3);

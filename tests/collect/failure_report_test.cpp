@@ -65,7 +65,7 @@ TEST_F(FailureReportRunTest, ARunWithFailuresSaysSoInOneBoxAndALog) {
   marketplace_.SetImageStatus(product_.gallery_images[1], 0);
   FakeWindow again;
   again.links = window_.links;
-  ASSERT_EQ(RunFromWindow(context_, again), RunEnd::kFinished);
+  ASSERT_EQ(RunInWindow(context_, again), RunEnd::kFinished);
   EXPECT_TRUE(again.EventsOf("message:").empty());
   EXPECT_FALSE(NativeExists(run_directory_.Join("采集日志.txt")));
 }

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/window_observer.h"
 #include "base/gbk.h"
 #include "collect/collection_run.h"
 #include "collect/run_context.h"
@@ -37,10 +36,10 @@ class MarketplaceRunTest : public ::testing::Test {
   // with one at a time, and every tree they assert must come out the same.
   RunEnd Run() {
     const char* jobs = std::getenv("TESSALY_TEST_JOBS");
-    if (jobs == nullptr || *jobs == '\0') return RunFromWindow(context_, window_);
+    if (jobs == nullptr || *jobs == '\0') return RunInWindow(context_, window_);
     RunSettings settings;
     settings.jobs = std::atoi(jobs);
-    return RunFromWindow(context_, window_, settings);
+    return RunInWindow(context_, window_, settings);
   }
 
   // The run directory's tree without the run's failure log, the records of complete

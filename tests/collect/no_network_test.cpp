@@ -107,7 +107,7 @@ TEST_F(NoNetworkTest, ANetworkThatGoesDownAfterAProductPageWasAnsweredLetsTheRun
       if (box == CheckBox::kProductInfo) marketplace.SetProductPagesReachable(false);
     };
 
-    EXPECT_EQ(RunFromWindow(context_, window), RunEnd::kFinished);
+    EXPECT_EQ(RunInWindow(context_, window), RunEnd::kFinished);
 
     EXPECT_EQ(window.Statuses().back(), "下载完毕,点击查看！");
     std::vector<std::string> failed;

@@ -52,7 +52,7 @@ TEST_F(ProductPageAgentTest, OnlyTheProductPageCarriesTheUserAgentOfTheSettings)
     marketplace_.Server().ClearRequests();
     WriteNativeFile(run_directory_.Join("tessaly.ini"), "[collect]\n" + c.settings);
 
-    ASSERT_EQ(RunFromWindow(context_, window_), RunEnd::kFinished);
+    ASSERT_EQ(RunInWindow(context_, window_), RunEnd::kFinished);
 
     EXPECT_TRUE(window_.EventsOf("message:").empty());
     EXPECT_EQ(Agents(FixtureMarketplace::ProductLink(product_.id)),
@@ -69,7 +69,7 @@ TEST_F(ProductPageAgentTest, AUserAgentLineEndsAtACarriageReturnAndTheRestStaysO
   WriteNativeFile(run_directory_.Join("tessaly.ini"),
                   "[collect]\nuser_agent = Tessaly/1.0\rX-Injected: 1\n");
 
-  ASSERT_EQ(RunFromWindow(context_, window_), RunEnd::kFinished);
+  ASSERT_EQ(RunInWindow(context_, window_), RunEnd::kFinished);
 
   const std::vector<std::string> messages = window_.EventsOf("message:");
   ASSERT_EQ(messages.size(), 1u);

@@ -63,7 +63,7 @@ TEST_F(TodaysPagesTest, TodaysWallsStopTheRunWithTheBlockedProductsAddress) {
                    FixtureMarketplace::ProductLink(kNext) + "\n";
     context_.cookiePage.Set({});
 
-    EXPECT_EQ(RunFromWindow(context_, window), RunEnd::kAntiScraping);
+    EXPECT_EQ(RunInWindow(context_, window), RunEnd::kAntiScraping);
     EXPECT_EQ(GbkToUtf8(context_.cookiePage.Get()), FixtureMarketplace::ProductLink(kBlocked));
     const std::vector<std::string> events = window.Events();
     ASSERT_GE(events.size(), 2u);

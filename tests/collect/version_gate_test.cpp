@@ -54,7 +54,7 @@ TEST_F(VersionGateTest, NewerVersionRecommendsTheUpdateThenOpensTheReleasePage) 
     window.links = window_.links;
     window.SetStartEnabled(false);
 
-    EXPECT_EQ(RunFromWindow(context_, window), RunEnd::kVersionGate);
+    EXPECT_EQ(RunInWindow(context_, window), RunEnd::kVersionGate);
 
     EXPECT_EQ(window.Events(), (std::vector<std::string>{
                                    "enabled:0",

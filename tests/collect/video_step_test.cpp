@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "app/window_observer.h"
 #include "base/file_primitives.h"
 #include "collect/run_state.h"
 #include "collect/steps.h"
@@ -52,8 +51,7 @@ TEST_F(VideoTest, AVideoBeyondThePictureCapArrivesWholeThroughItsRedirect) {
   marketplace_.AddProduct(product_);
   std::filesystem::create_directories(NativePath(run_directory_.Join("阿里巴巴/带视频的杯子")));
   RunRequest request{.context = &context_, .controls = &window_};
-  WindowObserver observer(window_);
-  RunState state(request, observer);
+  RunState state(request, window_.Observer());
   state.CategoryFolder = ConcatText(Utf8ToGbk("阿里巴巴"), kPathSeparator);
   state.Product.ProductFolderName = Utf8ToGbk(product_.title);
   state.Product.ProductIndex = 1;
@@ -91,7 +89,7 @@ TEST_F(VideoTest, AVideoThatFailsIsToldAndSettledLikeAPicture) {
   PasteLinks({product_.id});
   WriteNativeFile(run_directory_.Join("tessaly.ini"), "[collect]\nvideo = true\n");
 
-  ASSERT_EQ(RunFromWindow(context_, window_), RunEnd::kFinished);
+  ASSERT_EQ(RunInWindow(context_, window_), RunEnd::kFinished);
 
   EXPECT_EQ(Read("阿里巴巴/带视频的杯子/主图视频/1.mp4"), "");
   EXPECT_EQ(
@@ -131,13 +129,13 @@ TEST_F(VideoTest, TheMainVideoIsSavedOnlyWhenAskedForAndWithoutTheUsersCookies) 
   };
 
   // Off by default: the tree is what it always was.
-  ASSERT_EQ(RunFromWindow(context_, window_), RunEnd::kFinished);
+  ASSERT_EQ(RunInWindow(context_, window_), RunEnd::kFinished);
   EXPECT_EQ(Tree(), TreeOf(pictures));
   EXPECT_TRUE(VideoRequests().empty());
 
   marketplace_.Server().ClearRequests();
   WriteNativeFile(run_directory_.Join("tessaly.ini"), "[collect]\nvideo = true\n");
-  ASSERT_EQ(RunFromWindow(context_, window_), RunEnd::kFinished);
+  ASSERT_EQ(RunInWindow(context_, window_), RunEnd::kFinished);
 
   std::vector<std::string> with_video = pictures;
   with_video[0] = FileLine("tessaly.ini", "[collect]\nvideo = true\n");
@@ -164,16 +162,16 @@ TEST_F(VideoTest, TheMainVideoIsSavedOnlyWhenAskedForAndWithoutTheUsersCookies) 
 TEST_F(VideoTest, AResumingRunFetchesTheVideoOfAProductCollectedWithoutIt) {
   marketplace_.AddProduct(product_);
   PasteLinks({product_.id});
-  ASSERT_EQ(RunFromWindow(context_, window_), RunEnd::kFinished);
+  ASSERT_EQ(RunInWindow(context_, window_), RunEnd::kFinished);
   EXPECT_TRUE(VideoRequests().empty());
 
   WriteNativeFile(run_directory_.Join("tessaly.ini"), "[collect]\nvideo = true\nresume = true\n");
-  ASSERT_EQ(RunFromWindow(context_, window_), RunEnd::kFinished);
+  ASSERT_EQ(RunInWindow(context_, window_), RunEnd::kFinished);
   EXPECT_EQ(Read("阿里巴巴/带视频的杯子/主图视频/1.mp4"),
             FixtureMarketplace::VideoBytes(product_.video));
 
   marketplace_.Server().ClearRequests();
-  ASSERT_EQ(RunFromWindow(context_, window_), RunEnd::kFinished);
+  ASSERT_EQ(RunInWindow(context_, window_), RunEnd::kFinished);
   EXPECT_TRUE(marketplace_.PathsRequested(hosts::kProductHost).empty());
   EXPECT_TRUE(VideoRequests().empty());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/gbk.h"
+#include "collect/collection_run.h"
 
 namespace tessaly::testing {
 namespace {
@@ -59,7 +60,7 @@ void FakeWindow::OpenUrl(const Text& address) { Record("url:" + GbkToUtf8(addres
 
 void FakeWindow::ShellOpen(const Text& path) { Record("open:" + ShownPath(path)); }
 
-void FakeWindow::ImageSaved(const Text& path) { Record("image:" + ShownPath(path)); }
+void FakeWindow::PictureSaved(const Text& path) { Record("image:" + ShownPath(path)); }
 
 void FakeWindow::PictureFailed(const PictureFailure& failure) {
   using What = PictureFailure::What;
@@ -85,6 +86,11 @@ void FakeWindow::PageFailed(const PageFailure& failure) {
 
 void FakeWindow::PageUntitled(const Text& address, const Text& keptPage) {
   Record("page-untitled:" + GbkToUtf8(address) + "|" + ShownPath(keptPage));
+}
+
+RunEnd RunInWindow(RunContext& context, FakeWindow& window,
+                   const std::optional<RunSettings>& settings) {
+  return CollectionRun(WindowRequest(context, window, settings), window.Observer());
 }
 
 std::vector<std::string> FakeWindow::Events() const {

@@ -2,17 +2,27 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/window_operations.h"
+#include "app/window_observer.h"
+#include "collect/run_observer.h"
 
 namespace tessaly::testing {
 
 // A main window without a display: the run reads the controls from it and every
-// operation the run performs is recorded, in order, as a line of UTF-8 text.
-class FakeWindow : public WindowOperations {
+// operation the run performs is recorded, in order, as a line of UTF-8 text, with
+// the pictures and pages that the run tells of (Observer).
+class FakeWindow : public WindowOperations, public RunObserver {
  public:
+  FakeWindow() {
+    observers_.Add(shown_);
+    observers_.Add(*this);
+  }
+  FakeWindow(const FakeWindow&) = delete;
+  FakeWindow& operator=(const FakeWindow&) = delete;
+
   // Control values, as a user would set them (UTF-8; converted to GBK for the run).
   std::string links;
   std::string category;
@@ -33,7 +43,7 @@ class FakeWindow : public WindowOperations {
   void ProcessEvents() override {}
   void OpenUrl(const Text& address) override;
   void ShellOpen(const Text& path) override;
-  void ImageSaved(const Text& path) override;
+  void PictureSaved(const Text& path) override;
   void PictureFailed(const PictureFailure& failure) override;
   void PageFailed(const PageFailure& failure) override;
   void PageUntitled(const Text& address, const Text& keptPage) override;
@@ -51,11 +61,21 @@ class FakeWindow : public WindowOperations {
   std::vector<std::string> EventsOf(const std::string& prefix) const;
   bool start_enabled() const;
 
+  // The run's events as the desktop apps show them in this window, and as this
+  // window records them.
+  RunObserver& Observer() { return observers_; }
+
  private:
   void Record(std::string event);
   mutable std::mutex lock_;
   std::vector<std::string> events_;
   bool start_enabled_ = true;
+  WindowObserver shown_{*this};
+  RunObservers observers_;
 };
+
+// A run as 开始采集 starts it over `window`, on the calling thread.
+RunEnd RunInWindow(RunContext& context, FakeWindow& window,
+                   const std::optional<RunSettings>& settings = std::nullopt);
 
 }  // namespace tessaly::testing
